@@ -1,0 +1,147 @@
+// xoshiro128** and the game's random helpers.
+#include "core/random.h"
+
+#include <sys/random.h>
+
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+#include "core/assert.h"
+
+namespace {
+
+rand_state s;
+bool seeded = false;
+
+constexpr std::uint32_t rotl(std::uint32_t x, int k)
+{
+    return (x << k) | (x >> (32 - k));
+}
+
+std::uint32_t next()
+{
+    const std::uint32_t result = rotl(s[1] * 5, 7) * 9;
+    const std::uint32_t t = s[1] << 9;
+    s[2] ^= s[0];
+    s[3] ^= s[1];
+    s[1] ^= s[2];
+    s[0] ^= s[3];
+    s[2] ^= t;
+    s[3] = rotl(s[3], 11);
+    return result;
+}
+
+// One word from the operating system's secure source.
+std::uint32_t secure_random_word()
+{
+    std::uint32_t word = 0;
+    while (getrandom(&word, sizeof word, 0) != static_cast<ssize_t>(sizeof word))
+        ;
+    return word;
+}
+
+} // namespace
+
+void rand_seed()
+{
+    morvu_assert(seeded == false);
+    for (auto& word : s)
+        word = secure_random_word();
+    // The all-zero state is the one state the generator never leaves.
+    if (s == rand_state{})
+        s[0] = 1;
+    seeded = true;
+}
+
+std::uint32_t rand_0n(std::uint32_t n)
+{
+    if (!seeded)
+        rand_seed();
+    if (n < 2)
+        return 0;
+    const std::uint32_t r = next();
+    return n == UINT32_MAX ? r : r % n;
+}
+
+int rand_m_n(int m, int n)
+{
+    morvu_assert(m < n);
+    const auto span = static_cast<std::uint32_t>(static_cast<std::int64_t>(n) - m);
+    return static_cast<int>(m + static_cast<std::int64_t>(rand_0n(span)));
+}
+
+int divert(int value, int percent)
+{
+    morvu_assert(value > 0 && percent > 0);
+    const int d = value / percent;
+    if (d == 0)
+        return value;
+    return rand_m_n(value - d, value + d);
+}
+
+void shuffle(int* array, int length, int skip)
+{
+    for (int i = 0; i < length; i++)
+        array[i] = i;
+    for (int i = skip; i < length / 2; i++) {
+        const int j = i + static_cast<int>(rand_0n(static_cast<std::uint32_t>(length - i)));
+        std::swap(array[i], array[j]);
+    }
+}
+
+double levy_random(double c, double mu)
+{
+    const double u1 = rand_0n(UINT32_MAX) / 4294967295.0;
+    const double u2 = rand_0n(UINT32_MAX) / 4294967295.0;
+    const double cosine = std::cos((u2 - 0.5) * std::numbers::pi);
+    return c / (cosine * cosine) * std::pow(std::sin((u1 - 0.5) * std::numbers::pi), -2.0 / mu);
+}
+
+int levy_element(int max, double c, double mu)
+{
+    const double r = std::fmod(std::log(levy_random(c, mu)), static_cast<double>(max));
+    // NaN (a zero draw) and negative values fall to the first element.
+    if (!(r > 0))
+        return 0;
+    if (r >= max)
+        return max - 1;
+    return static_cast<int>(r);
+}
+
+nlohmann::ordered_json rand_serialize()
+{
+    if (!seeded)
+        rand_seed();
+    auto r = nlohmann::ordered_json::array();
+    for (auto word : s)
+        r.push_back(static_cast<std::int32_t>(word));
+    return r;
+}
+
+bool rand_deserialize(const nlohmann::ordered_json& r)
+{
+    if (!r.is_array() || r.size() != 4)
+        return false;
+    rand_state loaded{};
+    for (std::size_t i = 0; i < 4; i++) {
+        if (!r[i].is_number_integer())
+            return false;
+        // Stored as signed 32-bit numbers; the low 32 bits are the word.
+        loaded[i] = static_cast<std::uint32_t>(r[i].get<std::int64_t>());
+    }
+    s = loaded;
+    seeded = true;
+    return true;
+}
+
+rand_state rand_get_state()
+{
+    return s;
+}
+
+void rand_set_state(const rand_state& state)
+{
+    s = state;
+    seeded = true;
+}

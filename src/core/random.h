@@ -1,0 +1,43 @@
+// The process-wide random generator (xoshiro128**) and its helpers.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include <nlohmann/json.hpp>
+
+using rand_state = std::array<std::uint32_t, 4>;
+
+void rand_seed();
+std::uint32_t rand_0n(std::uint32_t n);
+
+// m up to n - 1.
+int rand_m_n(int m, int n);
+
+// 1 up to n - 1; 1 when n < 2.
+inline int rand_1n(int n)
+{
+    return n < 2 ? 1 : rand_m_n(1, n);
+}
+
+// A percentage roll: chance(0) never holds, chance(100) always.
+inline bool chance(int percent)
+{
+    return rand_1n(101) <= percent;
+}
+
+int divert(int value, int percent);
+
+// Fills array with 0 .. length-1; shuffles positions skip .. length/2-1.
+void shuffle(int* array, int length, int skip);
+
+double levy_random(double c, double mu);
+int levy_element(int max, double c, double mu);
+
+nlohmann::ordered_json rand_serialize();
+// False, leaving the generator as it was, unless r holds four numbers.
+bool rand_deserialize(const nlohmann::ordered_json& r);
+
+// Direct access for reproducible tests.
+rand_state rand_get_state();
+void rand_set_state(const rand_state& state);

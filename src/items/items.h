@@ -1,0 +1,59 @@
+// Item types and their properties.
+#pragma once
+
+#include <cstdint>
+#include <iterator>
+
+#include "core/enumeration.h"
+#include "core/i18n.h"
+
+#define ITEM_T_LIST(X) \
+    X(IT_NONE) X(IT_AMULET) X(IT_AMMO) X(IT_ARMOUR) X(IT_BOOK) X(IT_CONTAINER) \
+    X(IT_GEM) X(IT_GOLD) X(IT_POTION) X(IT_RING) X(IT_SCROLL) X(IT_WEAPON)
+
+enum item_t : std::uint8_t { ITEM_T_LIST(MORVU_ENUM_VALUE) IT_MAX, IT_ALL };
+
+inline constexpr std::array item_t_names{ITEM_T_LIST(MORVU_ENUM_NAME)};
+static_assert(item_t_names.size() == IT_MAX);
+
+constexpr const char* item_t_string(item_t t) { return enum_name(item_t_names, t); }
+constexpr item_t item_t_value(std::string_view name) { return static_cast<item_t>(enum_value(item_t_names, name)); }
+
+struct item_type_data {
+    item_t id;
+    const char* name_sg;
+    const char* name_pl;
+    wchar_t glyph;
+    unsigned max_id;
+    bool optimizable;
+    bool blessable;
+    bool corrodible;
+    bool equippable;
+    bool usable;
+    bool stackable;
+    bool identifyable;
+    bool desirable;
+};
+
+// clang-format off
+inline constexpr item_type_data item_data[] = {
+    /* id            name_sg       name_pl       glyph max  opt  bless corr equip usable stack ident desir */
+    { IT_NONE,       "",           "",           L' ',  0,  0,   0,    0,   0,    0,     0,    0,    0 },
+    { IT_AMULET,     N_("amulet"),     N_("amulets"),    L'"',  8,  0,   1,    0,   1,    0,     0,    1,    0 },
+    { IT_AMMO,       N_("ammunition"), N_("ammunition"), L'\'', 5,  1,   1,    1,   1,    0,     1,    1,    1 },
+    { IT_ARMOUR,     N_("armour"),     N_("armour"),     L'[', 18,  1,   1,    1,   1,    0,     0,    1,    0 },
+    { IT_BOOK,       N_("book"),       N_("books"),      L'+', 37,  0,   1,    1,   0,    1,     1,    1,    1 },
+    { IT_CONTAINER,  N_("container"),  N_("containers"), L']',  4,  0,   0,    1,   0,    0,     0,    0,    0 },
+    { IT_GEM,        N_("gem"),        N_("gems"),       L'*',  4,  0,   0,    0,   0,    0,     1,    0,    1 },
+    { IT_GOLD,       N_("coin"),       N_("coins"),      L'$',  0,  0,   0,    0,   0,    0,     1,    0,    1 },
+    { IT_POTION,     N_("potion"),     N_("potions"),    L'!', 25,  0,   1,    1,   0,    1,     1,    1,    1 },
+    { IT_RING,       N_("ring"),       N_("rings"),      L'=',  8,  1,   1,    1,   1,    0,     0,    1,    1 },
+    { IT_SCROLL,     N_("scroll"),     N_("scrolls"),    L'?', 25,  0,   1,    1,   0,    1,     1,    1,    1 },
+    { IT_WEAPON,     N_("weapon"),     N_("weapons"),    L'(', 25,  1,   1,    1,   1,    0,     0,    1,    0 },
+};
+// clang-format on
+static_assert(std::size(item_data) == IT_MAX);
+
+constexpr wchar_t item_glyph(item_t t) { return item_data[t].glyph; }
+constexpr const char* item_name_sg(item_t t) { return item_data[t].name_sg; }
+constexpr const char* item_name_pl(item_t t) { return item_data[t].name_pl; }

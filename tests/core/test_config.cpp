@@ -1,0 +1,219 @@
+// The configuration file and the command line.
+#include <gtest/gtest.h>
+
+#include "core/config.h"
+#include "support/tempdir.h"
+
+namespace {
+
+std::optional<std::string> parse(std::vector<std::string> args, game_config& config)
+{
+    args.insert(args.begin(), "morvu");
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    return parse_commandline(static_cast<int>(argv.size()), argv.data(), config);
+}
+
+std::string ini(const std::string& body)
+{
+    return "[morvu]\n" + body;
+}
+
+} // namespace
+
+TEST(CommandLine, ShortAndLongOptions)
+{
+    game_config config;
+    EXPECT_FALSE(parse({"-N", "-w", "-D", "/tmp/x", "-h", "-v"}, config));
+    EXPECT_TRUE(config.no_autosave && config.wizard && config.show_scores && config.show_version);
+    EXPECT_EQ(config.userdir, "/tmp/x");
+
+    game_config longform;
+    EXPECT_FALSE(parse({"--no-autosave", "--wizard", "--userdir=/tmp/y", "--highscores", "--version"}, longform));
+    EXPECT_TRUE(longform.no_autosave && longform.wizard && longform.show_scores && longform.show_version);
+    EXPECT_EQ(longform.userdir, "/tmp/y");
+}
+
+TEST(CommandLine, BadOptionGivesTheParserMessage)
+{
+    game_config config;
+    auto error = parse({"--bogus"}, config);
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->find("--bogus"), std::string::npos);
+    EXPECT_TRUE(parse({"--userdir"}, config));
+}
+
+TEST(IniFile, MissingFileIsWrittenWithTheTemplate)
+{
+    temp_dir dir;
+    game_config config;
+    config_load(dir.file("morvu.ini"), config);
+    EXPECT_EQ(dir.read("morvu.ini"), ini_file_template());
+    EXPECT_EQ(config.difficulty, 0);
+    EXPECT_EQ(config.auto_pickup, (std::vector<std::string>{"IT_AMULET", "IT_BOOK", "IT_GEM", "IT_GOLD"}));
+    EXPECT_EQ(config.colour_scheme, TRADITIONAL);
+    EXPECT_EQ(config.font_size, 18);
+    EXPECT_FALSE(config.name);
+}
+
+TEST(IniFile, WritingKeepsTheTemplateComments)
+{
+    temp_dir dir;
+    game_config config;
+    config.difficulty = 3;
+    config.name = "Ada `EMPH`";
+    config.gender = "f";
+    config.stats = "b";
+    config.colour_scheme = MELLOW;
+    config.auto_pickup = std::vector<std::string>{"IT_GOLD"};
+    ASSERT_TRUE(write_ini_file(dir.file("morvu.ini"), &config));
+
+    const std::string written = dir.read("morvu.ini");
+    EXPECT_NE(written.find("# Set character's name\nname=Ada `EMPH`\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("#  - MELLOW\ncolours=MELLOW\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("difficulty=3\n"), std::string::npos);
+
+    game_config read;
+    ASSERT_EQ(parse_ini_file(dir.file("morvu.ini"), read), ini_status::read);
+    EXPECT_EQ(read.difficulty, 3);
+    EXPECT_EQ(read.name, "Ada `EMPH`");
+    EXPECT_EQ(read.gender, "f");
+    EXPECT_EQ(read.stats, "b");
+    EXPECT_EQ(read.colour_scheme, MELLOW);
+    EXPECT_EQ(read.auto_pickup, std::vector<std::string>{"IT_GOLD"});
+}
+
+TEST(IniFile, ValueRules)
+{
+    struct {
+        const char* body;
+        int difficulty, scheme, font;
+    } cases[] = {
+        {"colours=PURPLE\n", 0, TRADITIONAL, 18},
+        {"colours=STASIS\nfont-size=big\n", 0, STASIS, 18},
+        {"font-size=60\n", 0, TRADITIONAL, 60},
+        {"difficulty=900\n", 255, TRADITIONAL, 18},
+        {"difficulty=-4\n", 0, TRADITIONAL, 18},
+        {"difficulty=x\ndifficulty=4\n", 4, TRADITIONAL, 18},
+    };
+    for (const auto& c : cases) {
+        temp_dir dir;
+        dir.write("morvu.ini", ini(c.body));
+        game_config config;
+        config.font_size = 30;
+        ASSERT_EQ(parse_ini_file(dir.file("morvu.ini"), config), ini_status::read) << c.body;
+        EXPECT_EQ(config.difficulty, c.difficulty) << c.body;
+        EXPECT_EQ(config.colour_scheme, c.scheme) << c.body;
+        EXPECT_EQ(config.font_size, c.font) << c.body;
+    }
+}
+
+TEST(IniFile, AutosaveSwitchOfTheCommandLineWinsAndIsNotStored)
+{
+    temp_dir dir;
+    dir.write("morvu.ini", ini("no-autosave=false\n"));
+    game_config config;
+    ASSERT_FALSE(parse({"-N"}, config));
+    parse_ini_file(dir.file("morvu.ini"), config);
+    EXPECT_TRUE(config.no_autosave);
+
+    write_ini_file(dir.file("morvu.ini"), &config);
+    EXPECT_NE(dir.read("morvu.ini").find("no-autosave=false"), std::string::npos);
+
+    dir.write("morvu.ini", ini("no-autosave=true\n"));
+    game_config plain;
+    parse_ini_file(dir.file("morvu.ini"), plain);
+    EXPECT_TRUE(plain.no_autosave);
+}
+
+TEST(IniFile, AutoPickupForms)
+{
+    temp_dir dir;
+    // The older glyph form is converted and written back.
+    dir.write("morvu.ini", ini("auto-pickup=\"$*\n"));
+    game_config config;
+    parse_ini_file(dir.file("morvu.ini"), config);
+    EXPECT_EQ(config.auto_pickup, (std::vector<std::string>{"IT_AMULET", "IT_GEM", "IT_GOLD"}));
+    EXPECT_NE(dir.read("morvu.ini").find("auto-pickup=IT_AMULET;IT_GEM;IT_GOLD;"), std::string::npos);
+
+    // Empty means nothing is picked up.
+    dir.write("morvu.ini", ini("auto-pickup=\n"));
+    parse_ini_file(dir.file("morvu.ini"), config);
+    EXPECT_FALSE(config.auto_pickup);
+}
+
+TEST(IniFile, UnreadableFileIsKeptAside)
+{
+    struct {
+        const char* name;
+        std::string content;
+    } cases[] = {
+        {"binary", std::string("\x00\xff\xfe[morvu]\x01\x02", 9)},
+        {"not a key file", "this is not\na key file\n"},
+        {"huge line", "[morvu]\nname=" + std::string(1 << 20, 'x') + "\ngarbage line\n"},
+    };
+    for (const auto& c : cases) {
+        temp_dir dir;
+        dir.write("morvu.ini", c.content);
+        game_config config;
+        config_load(dir.file("morvu.ini"), config);
+        EXPECT_EQ(dir.read("morvu.ini.bak"), c.content) << c.name;
+        EXPECT_EQ(dir.read("morvu.ini"), ini_file_template()) << c.name;
+        EXPECT_EQ(config.difficulty, 0);
+    }
+}
+
+TEST(IniFile, OtherGroupAndWrongTypesLeaveDefaults)
+{
+    temp_dir dir;
+    dir.write("morvu.ini", "[other]\ndifficulty=5\n[morvu]\nfullscreen=perhaps\nno-autosave=7\n");
+    game_config config;
+    EXPECT_EQ(parse_ini_file(dir.file("morvu.ini"), config), ini_status::read);
+    EXPECT_EQ(config.difficulty, 0);
+    EXPECT_FALSE(config.fullscreen);
+    EXPECT_FALSE(config.no_autosave);
+    EXPECT_EQ(config.auto_pickup, std::nullopt);
+}
+
+TEST(IniFile, UnwritableDirectoryIsNotFatal)
+{
+    // A regular file where the directory should be: no one can write below it.
+    temp_dir dir;
+    dir.write("plain", "");
+    const std::string inifile = dir.file("plain") + "/morvu.ini";
+    game_config config;
+    config_load(inifile, config);
+    EXPECT_EQ(config.font_size, 18);
+    EXPECT_FALSE(write_ini_file(inifile, &config));
+}
+
+TEST(ConfigHelpers, AutoPickupFlags)
+{
+    autopickup_flags flags;
+    const std::vector<std::string> names{"IT_GOLD", "IT_NONE", "bogus", "IT_AMULET"};
+    parse_autopickup_settings(&names, flags);
+    EXPECT_TRUE(flags[IT_GOLD]);
+    EXPECT_TRUE(flags[IT_AMULET]);
+    EXPECT_FALSE(flags[IT_NONE]);
+    EXPECT_EQ(compose_autopickup_settings(flags), (std::vector<std::string>{"IT_AMULET", "IT_GOLD"}));
+    EXPECT_EQ(verbose_autopickup_settings(flags), "amulets, coins");
+
+    parse_autopickup_settings(nullptr, flags);
+    EXPECT_EQ(compose_autopickup_settings(flags), std::vector<std::string>{});
+    EXPECT_EQ(verbose_autopickup_settings(flags), std::nullopt);
+}
+
+TEST(ConfigHelpers, GenderAndHotkeys)
+{
+    EXPECT_EQ(parse_gender('f'), PS_FEMALE);
+    EXPECT_EQ(parse_gender('F'), PS_FEMALE);
+    EXPECT_EQ(parse_gender('M'), PS_MALE);
+    EXPECT_EQ(parse_gender('x'), PS_NONE);
+    EXPECT_STREQ(compose_gender(PS_MALE), "m");
+    EXPECT_STREQ(compose_gender(PS_FEMALE), "f");
+    EXPECT_STREQ(compose_gender(PS_NONE), " ");
+    EXPECT_EQ(config_hotkey("Enter a name"), "`KEY`E`end`nter a name");
+    EXPECT_EQ(config_hotkey("\xc3\x9c" "ber"), "`KEY`\xc3\x9c`end`ber");
+    EXPECT_EQ(config_hotkey(""), "`KEY``end`");
+}

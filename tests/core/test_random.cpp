@@ -1,0 +1,143 @@
+// The random generator and its helpers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "core/random.h"
+
+namespace {
+
+class Random : public ::testing::Test {
+protected:
+    void SetUp() override { rand_set_state({1, 2, 3, 4}); }
+};
+
+} // namespace
+
+TEST_F(Random, MatchesThePublishedXoshiro128StarStar)
+{
+    // Reference outputs of xoshiro128** from the state {1, 2, 3, 4}.
+    const std::uint32_t expected[] = {11520, 0, 5927040, 70819200, 2031721883,
+                                      1637235492, 1287239034, 3734860849, 3729100597, 4258142804};
+    for (auto e : expected)
+        EXPECT_EQ(rand_0n(UINT32_MAX), e);
+}
+
+TEST_F(Random, SmallBoundsDoNotAdvance)
+{
+    EXPECT_EQ(rand_0n(0), 0u);
+    EXPECT_EQ(rand_0n(1), 0u);
+    EXPECT_EQ(rand_get_state(), (rand_state{1, 2, 3, 4}));
+    EXPECT_EQ(rand_0n(UINT32_MAX), 11520u);
+}
+
+TEST_F(Random, BoundsAreExclusive)
+{
+    for (int i = 0; i < 200; i++) {
+        EXPECT_EQ(rand_m_n(5, 6), 5);
+        EXPECT_EQ(rand_1n(2), 1);
+        EXPECT_EQ(rand_1n(0), 1);
+        const int r = rand_m_n(-3, 4);
+        EXPECT_GE(r, -3);
+        EXPECT_LE(r, 3);
+    }
+    EXPECT_DEATH(rand_m_n(4, 4), "m < n");
+}
+
+TEST_F(Random, ChanceLimits)
+{
+    for (int i = 0; i < 300; i++) {
+        EXPECT_FALSE(chance(0));
+        EXPECT_FALSE(chance(-20));
+        EXPECT_TRUE(chance(100));
+        EXPECT_TRUE(chance(250));
+    }
+}
+
+TEST_F(Random, DivertRanges)
+{
+    struct {
+        int value, percent, lo, hi;
+    } cases[] = {{100, 10, 90, 109}, {200, 20, 190, 209}, {5, 10, 5, 5}};
+    for (auto c : cases) {
+        std::set<int> seen;
+        for (int i = 0; i < 2000; i++) {
+            const int v = divert(c.value, c.percent);
+            EXPECT_GE(v, c.lo);
+            EXPECT_LE(v, c.hi);
+            seen.insert(v);
+        }
+        EXPECT_EQ(*seen.begin(), c.lo);
+        EXPECT_EQ(*seen.rbegin(), c.hi);
+    }
+    EXPECT_DEATH(divert(0, 10), "value > 0 && percent > 0");
+}
+
+TEST_F(Random, ShuffleKeepsSkippedEntriesAndCountsDraws)
+{
+    int array[26];
+    shuffle(array, 26, 1);
+    EXPECT_EQ(array[0], 0);
+    std::vector<int> sorted(array, array + 26);
+    std::sort(sorted.begin(), sorted.end());
+    for (int i = 0; i < 26; i++)
+        EXPECT_EQ(sorted[i], i);
+
+    // Exactly 12 draws: the generator stands where 12 raw draws would leave it.
+    rand_set_state({1, 2, 3, 4});
+    shuffle(array, 26, 1);
+    const rand_state after_shuffle = rand_get_state();
+    rand_set_state({1, 2, 3, 4});
+    for (int i = 0; i < 12; i++)
+        rand_0n(UINT32_MAX);
+    EXPECT_EQ(rand_get_state(), after_shuffle);
+
+    // Nothing to shuffle: no draws.
+    rand_set_state({1, 2, 3, 4});
+    int small[2];
+    shuffle(small, 2, 1);
+    EXPECT_EQ(rand_get_state(), (rand_state{1, 2, 3, 4}));
+    EXPECT_EQ(small[0], 0);
+    EXPECT_EQ(small[1], 1);
+}
+
+TEST_F(Random, LevyElementFavoursLowIndices)
+{
+    int counts[10] = {};
+    for (int i = 0; i < 5000; i++) {
+        const int e = levy_element(10, 0.5, 1.0);
+        ASSERT_GE(e, 0);
+        ASSERT_LT(e, 10);
+        counts[e]++;
+    }
+    EXPECT_GT(counts[0], counts[5]);
+    EXPECT_GT(counts[0] + counts[1] + counts[2], 2500);
+    EXPECT_EQ(levy_element(1, 0.5, 1.0), 0);
+}
+
+TEST_F(Random, SerializedStateContinuesTheSequence)
+{
+    rand_set_state({0xFFFFFFFFu, 0x80000000u, 7, 0x12345678});
+    const auto saved = rand_serialize();
+    // Stored as signed 32-bit numbers.
+    EXPECT_EQ(saved[0].get<int>(), -1);
+    EXPECT_EQ(saved[1].get<int>(), INT32_MIN);
+
+    std::vector<std::uint32_t> expected;
+    for (int i = 0; i < 5; i++)
+        expected.push_back(rand_0n(UINT32_MAX));
+
+    rand_set_state({1, 2, 3, 4});
+    ASSERT_TRUE(rand_deserialize(saved));
+    for (auto e : expected)
+        EXPECT_EQ(rand_0n(UINT32_MAX), e);
+}
+
+TEST_F(Random, MalformedStateIsRefused)
+{
+    for (const char* text : {"[1, 2, 3]", "[1, 2, 3, \"x\"]", "{}", "[1, 2, 3, 4, 5]", "[1.5, 2, 3, 4]"}) {
+        EXPECT_FALSE(rand_deserialize(nlohmann::ordered_json::parse(text))) << text;
+        EXPECT_EQ(rand_get_state(), (rand_state{1, 2, 3, 4})) << text;
+    }
+}
