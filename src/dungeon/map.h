@@ -164,3 +164,5 @@ void map_destroy(map* m);
 map* map_new(unsigned num, const char* mazefile);
 void map_fill_with_life(map* m);
 void map_item_add(map* m, item* it);
+// A broken layout file: reported, and the program ends with status 1.
+[[noreturn]] void map_file_corrupted();

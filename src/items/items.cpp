@@ -131,3 +131,15 @@ void item_release_unique(const item* it)
     if (it->type == IT_AMULET && it->id < morvu->amulet_created.size())
         morvu->amulet_created[it->id] = 0;
 }
+
+item* item_new_by_level(item_t type, unsigned)
+{
+    morvu_assert(type > IT_NONE && type < IT_MAX);
+    return nullptr;
+}
+
+item* item_new_random(item_t type)
+{
+    morvu_assert(type > IT_NONE && type < IT_MAX);
+    return nullptr;
+}

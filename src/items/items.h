@@ -108,3 +108,7 @@ std::string item_describe_gc(const item* it, bool known, bool singular, bool def
 item* item_erode(inventory_ptr* inv, item* it, item_erosion_type iet, bool visible);
 // Forgets that a unique item exists, so that it can be generated again.
 void item_release_unique(const item* it);
+// An item of the type with kind and quality suited to a level; none until
+// the item kinds exist.
+item* item_new_by_level(item_t type, unsigned level);
+item* item_new_random(item_t type);

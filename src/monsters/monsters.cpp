@@ -10,6 +10,19 @@
 monster::monster() = default;
 monster::~monster() = default;
 
+monster* monster_new(monster_t type, position pos, std::uint32_t)
+{
+    morvu_assert(type < MT_MAX && pos_valid(pos));
+    // Monsters are made once their kinds can carry, wield and behave.
+    return nullptr;
+}
+
+monster* monster_new_by_level(position pos)
+{
+    morvu_assert(pos_valid(pos));
+    return nullptr;
+}
+
 void monster_destroy(monster* m)
 {
     morvu_assert(m != nullptr && m->type < MT_MAX);

@@ -341,6 +341,10 @@ struct monster {
     bool unknown = false;
 };
 
+// A new monster at pos, or none when the cell does not take it (or the kind is gone).
+monster* monster_new(monster_t type, position pos, std::uint32_t leader);
+// A monster of a kind suited to the level of pos.
+monster* monster_new_by_level(position pos);
 void monster_destroy(monster* m);
 // Returns the monster, or none when it died.
 monster* monster_move(monster* m);
