@@ -60,3 +60,77 @@ std::string damage_to_str(const damage& dam)
     return strf("[%s - %s - %s: %d]", attack_t_string(dam.attack), damage_t_string(dam.type),
                 dam.type <= DAM_ELECTRICITY ? "hp" : "chance", dam.amount);
 }
+
+#include <algorithm>
+
+#include "core/game.h"
+#include "core/random.h"
+#include "items/items.h"
+#include "items/weapons.h"
+#include "monsters/monsters.h"
+#include "player/player.h"
+
+int combat_calc_percentage(int base)
+{
+    if (base <= 0)
+        return 0;
+    if (base >= 20)
+        return 100;
+    return 5 * base;
+}
+
+static int to_hit_base(const player* p, int mt, bool use_weapon)
+{
+    const monster_data_t& kind = monster_data[mt];
+    const int size_term = (kind.size - 100) / 25;
+    int dex_bonus = std::max(0, player_get_dex(p) - 12);
+    if (size_term >= 0)
+        dex_bonus = std::max(dex_bonus, 8);
+
+    int base = size_term + dex_bonus + static_cast<int>(p->level);
+    if (use_weapon && p->eq_weapon) {
+        const item* weapon = game_item_get(morvu, p->eq_weapon);
+        base += weapon_acc(weapon);
+        if (weapon_is_ranged(weapon) && p->eq_quiver)
+            base += ammo_accuracy(game_item_get(morvu, p->eq_quiver));
+    }
+    base += (player_get_speed(p) - kind.speed) / 25;
+    return base - kind.ac;
+}
+
+int combat_chance_player_to_mt_hit(const player* p, int mt, bool use_weapon)
+{
+    return combat_calc_percentage(to_hit_base(p, mt, use_weapon));
+}
+
+int combat_chance_player_to_monster_hit(const player* p, const monster* m, bool use_weapon)
+{
+    int base = to_hit_base(p, m->type, use_weapon);
+    if (!monster_in_sight(m))
+        base -= 5;
+    return combat_calc_percentage(base);
+}
+
+damage_min_max damage_calc_min_max(const player* p, int mt)
+{
+    int base = 1;
+    if (p->eq_weapon) {
+        const item* weapon = game_item_get(morvu, p->eq_weapon);
+        base = weapon_damage(weapon);
+        if (weapon->blessed && (monster_type_flags(static_cast<monster_t>(mt), DEMON) || monster_type_flags(static_cast<monster_t>(mt), UNDEAD)))
+            base = base * 3 / 2;
+    }
+    const int minimum = base + player_effect(p, ET_INC_DAMAGE) - player_effect(p, ET_SICKNESS);
+    const int maximum = minimum + player_get_str(p) - 12 - morvu->difficulty;
+    const int low = std::max(1, minimum);
+    return {low, std::max(low, maximum)};
+}
+
+int damage_calc(const player* p, const monster* m)
+{
+    const damage_min_max range = damage_calc_min_max(p, m->type);
+    const int roll = rand_m_n(range.min_damage, range.max_damage + 1);
+    if (!p->eq_weapon)
+        return roll;
+    return weapon_blow_damage(p, game_item_get(morvu, p->eq_weapon), m, roll);
+}

@@ -79,3 +79,18 @@ struct attack {
 damage_ptr damage_new(damage_t type, attack_t att_type, int amount, damage_originator_t damo, const void* originator);
 damage_ptr damage_copy(const damage& dam);
 std::string damage_to_str(const damage& dam);
+
+struct player;
+struct monster;
+
+struct damage_min_max {
+    std::int32_t min_damage;
+    std::int32_t max_damage;
+};
+
+// Percentage for a to-hit base value: 5 per point, within 0 to 100.
+int combat_calc_percentage(int base);
+int combat_chance_player_to_mt_hit(const player* p, int mt, bool use_weapon);
+int combat_chance_player_to_monster_hit(const player* p, const monster* m, bool use_weapon);
+damage_min_max damage_calc_min_max(const player* p, int mt);
+int damage_calc(const player* p, const monster* m);

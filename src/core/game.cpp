@@ -83,6 +83,12 @@ bool game_load()
     return false;
 }
 
+bool game_save(game*)
+{
+    // The saved game's format is written with the savegame.
+    return false;
+}
+
 game::game() = default;
 game::~game() = default;
 

@@ -78,6 +78,8 @@ struct game_over {
 void game_init(const game_config& config);
 // Loads the saved game into morvu; false when a new game must be made.
 bool game_load();
+// Writes the saved game; false (with the reason in the log) when it failed.
+bool game_save(game* g);
 game* game_destroy(game* g);
 void game_new(game* g);
 void game_items_shuffle(game* g);

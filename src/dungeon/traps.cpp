@@ -7,3 +7,82 @@ std::optional<std::string> trap_description(trap_t t)
         return std::nullopt;
     return std::string(_(traps[t].description));
 }
+
+#include <algorithm>
+
+#include "combat/combat.h"
+#include "core/game.h"
+#include "core/random.h"
+#include "dungeon/map.h"
+#include "player/player.h"
+
+namespace {
+
+// Poison from traps is milder in the upper levels and harmless in town.
+int modified_effect_chance(trap_t trap, effect_t et, unsigned depth)
+{
+    const int base = traps[trap].effect_chance;
+    if (et == ET_POISON && depth <= 4)
+        return base * static_cast<int>(depth) / 5;
+    return base;
+}
+
+} // namespace
+
+int player_trap_trigger(player* p, trap_t trap, bool force)
+{
+    const trap_data& kind = traps[trap];
+    const unsigned depth = p->pos.z;
+    player_tile_memory& mem = p->memory[p->pos.z][p->pos.y][p->pos.x];
+    const int dex = player_get_dex(p);
+    const int burden = player_effect(p, ET_BURDENED);
+
+    int base = kind.chance;
+    if (mem.trap == trap)
+        base = dex <= 21 ? (22 - dex) / 2 : 0;
+
+    if (!force && !chance(std::min(100, burden + base))) {
+        if (mem.trap == trap) {
+            log_add_entry(morvu->log.get(), _("You evade the %s."), trap_description(trap)->c_str());
+        } else if (dex > 12 && chance((dex - 12) / 2)) {
+            log_add_entry(morvu->log.get(), _("You notice there's a %s here!"), trap_description(trap)->c_str());
+            mem.trap = trap;
+        }
+        return 0;
+    }
+
+    log_add_entry(morvu->log.get(), "%s", _(kind.p_message));
+    mem.trap = trap;
+
+    if (kind.damage) {
+        const int amount = rand_1n(burden + kind.damage) + static_cast<int>(depth);
+        player_damage_take(p, damage_new(DAM_PHYSICAL, ATT_NONE, amount, DAMO_TRAP, nullptr), PD_TRAP, trap);
+    }
+
+    switch (trap) {
+    case TT_TRAPDOOR:
+        player_map_enter(p, game_map(morvu, depth + 1), true);
+        return 1;
+    case TT_TELEPORT:
+        if (const position target = map_find_space(game_map(morvu, depth), LE_MONSTER, false); pos_valid(target))
+            p->pos = target;
+        return 0;
+    case TT_MANADRAIN:
+        if (p->mp > 1)
+            p->mp -= rand_1n(p->mp / 2);
+        return 0;
+    case TT_SPIKEDPIT:
+        if (chance(modified_effect_chance(TT_PIT, ET_TRAPPED, depth)))
+            player_effect_add(p, effect_new(ET_TRAPPED));
+        break;
+    default:
+        break;
+    }
+
+    if (kind.effect_t != ET_NONE && chance(modified_effect_chance(trap, kind.effect_t, depth))) {
+        if (kind.e_message)
+            log_add_entry(morvu->log.get(), "%s", _(kind.e_message));
+        player_effect_add(p, effect_new(kind.effect_t));
+    }
+    return 0;
+}

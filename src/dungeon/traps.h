@@ -54,3 +54,8 @@ static_assert(std::size(traps) == TT_MAX);
 constexpr colour_t trap_colour(trap_t t) { return traps[t].fg; }
 // The trap's translated name, or none for TT_NONE.
 std::optional<std::string> trap_description(trap_t t);
+
+struct player;
+
+// The player springs (or evades) the trap under the player; returns extra turns used.
+int player_trap_trigger(player* p, trap_t trap, bool force);

@@ -143,3 +143,38 @@ item* item_new_random(item_t type)
     morvu_assert(type > IT_NONE && type < IT_MAX);
     return nullptr;
 }
+
+int item_fragility(const item* it)
+{
+    morvu_assert(it != nullptr);
+    // Materials give items their fragility.
+    return 0;
+}
+
+item* item_split(item* it, unsigned count)
+{
+    morvu_assert(it != nullptr && count < it->count);
+    item* part = item_new(it->type, it->id);
+    part->bonus = it->bonus;
+    part->count = count;
+    part->blessed = it->blessed;
+    part->cursed = it->cursed;
+    part->corroded = it->corroded;
+    part->burnt = it->burnt;
+    part->rusty = it->rusty;
+    part->blessed_known = it->blessed_known;
+    part->bonus_known = it->bonus_known;
+    part->fired = it->fired;
+    part->player_owned = it->player_owned;
+    it->count -= count;
+    return part;
+}
+
+item* item_enchant(item* it)
+{
+    morvu_assert(it != nullptr);
+    if (++it->bonus <= 3)
+        return it;
+    item_destroy(it);
+    return nullptr;
+}

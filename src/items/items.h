@@ -112,3 +112,13 @@ void item_release_unique(const item* it);
 // the item kinds exist.
 item* item_new_by_level(item_t type, unsigned level);
 item* item_new_random(item_t type);
+constexpr int item_condition_bonus(const item* it)
+{
+    return it->bonus - static_cast<int>(it->rusty) - static_cast<int>(it->burnt) - static_cast<int>(it->corroded);
+}
+// Percentage chance of breaking.
+int item_fragility(const item* it);
+// Splits count pieces off a stack as a new item lying nowhere.
+item* item_split(item* it, unsigned count);
+// Raises the bonus by one; an item pushed past +3 is destroyed (none is returned).
+item* item_enchant(item* it);

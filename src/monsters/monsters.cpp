@@ -1,7 +1,10 @@
 // Monster records: destruction, names, glyphs and visibility.
 #include "monsters/monsters.h"
 
+#include <cctype>
+
 #include "core/assert.h"
+#include "core/utils.h"
 #include "core/game.h"
 #include "dungeon/fov.h"
 #include "dungeon/map.h"
@@ -82,4 +85,91 @@ colour_t monster_color(const monster* m)
 {
     morvu_assert(m != nullptr && m->type < MT_MAX);
     return monster_data[m->type].colour;
+}
+
+map_element_t monster_placement_kind(const monster* m)
+{
+    morvu_assert(m != nullptr && m->type < MT_MAX);
+    if (m->type == MT_XORN)
+        return LE_XORN;
+    if (monster_type_flags(m->type, FLY))
+        return LE_FLYING_MONSTER;
+    if (monster_type_flags(m->type, SWIM))
+        return LE_SWIMMING_MONSTER;
+    return LE_MONSTER;
+}
+
+bool monster_valid_dest(const map* m, position pos, map_element_t element)
+{
+    return map_pos_validate(m, pos, element, false);
+}
+
+bool monster_pos_set(monster* m, map* mp, position target)
+{
+    morvu_assert(m != nullptr && mp != nullptr && pos_valid(target));
+    if (!map_pos_validate(mp, target, monster_placement_kind(m), false))
+        return false;
+    if (pos_valid(m->pos)) {
+        map* old = game_map(morvu, m->pos.z);
+        map_set_monster_at(old, m->pos, nullptr);
+        if (old != mp) {
+            old->mcount--;
+            mp->mcount++;
+        }
+    }
+    m->pos = target;
+    map_set_monster_at(mp, target, m);
+    return true;
+}
+
+monster* monster_damage_take(monster* m, damage_ptr dam)
+{
+    morvu_assert(m != nullptr && dam != nullptr);
+    if (dam->type <= DAM_ELECTRICITY)
+        m->hp -= dam->amount;
+    if (m->hp > 0)
+        return m;
+    // The dead leave the map now and the registry at the end of the turn.
+    if (pos_valid(m->pos))
+        map_set_monster_at(game_map(morvu, m->pos.z), m->pos, nullptr);
+    morvu->dead_monsters.push_back(m->oid);
+    return nullptr;
+}
+
+bool monster_effect_del(monster* m, effect* e)
+{
+    morvu_assert(m != nullptr && e != nullptr);
+    if (!effect_del(m->effects, e))
+        return false;
+    effect_destroy(e);
+    return true;
+}
+
+std::string monster_get_name(const monster* m)
+{
+    morvu_assert(m != nullptr && m->type < MT_MAX);
+    if (!monster_in_sight(m) && !morvu->fullvis)
+        return _("unseen monster");
+    return _(monster_type_name(m->type));
+}
+
+std::string monster_get_name_art(const monster* m, article_t article, grammar_case, bool capitalise)
+{
+    std::string name = monster_get_name(m);
+    switch (article) {
+    case ART_DEF:
+        name = strf("%s %s", _("the"), name.c_str());
+        break;
+    case ART_INDEF:
+        name = strf("%s %s", a_an(name), name.c_str());
+        break;
+    case ART_POSS:
+        name = strf("%s %s", _("your"), name.c_str());
+        break;
+    default:
+        break;
+    }
+    if (capitalise && !name.empty())
+        name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    return name;
 }

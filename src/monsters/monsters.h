@@ -10,8 +10,10 @@
 #include "combat/combat.h"
 #include "combat/effects.h"
 #include "core/position.h"
+#include "dungeon/map.h"
 #include "items/inventory.h"
 #include "ui/colours.h"
+#include "ui/grammar.h"
 
 #define MONSTER_T_LIST(X) \
     X(MT_GIANT_BAT) X(MT_GNOME) X(MT_HOBGOBLIN) X(MT_JACKAL) \
@@ -313,7 +315,6 @@ inline constexpr monster_data_t monster_data[] = {
 static_assert(std::size(monster_data) == MT_MAX);
 
 struct fov;
-struct map;
 
 struct monster {
     monster();
@@ -352,6 +353,16 @@ monster* monster_move(monster* m);
 constexpr const char* monster_type_name(monster_t type) { return monster_data[type].name; }
 constexpr wchar_t monster_type_glyph(monster_t type) { return monster_data[type].glyph; }
 constexpr bool monster_type_flags(monster_t type, std::uint32_t flag) { return monster_data[type].flags & flag; }
+
+// The placement kind of the monster's movement: walking, swimming, flying or the xorn's.
+map_element_t monster_placement_kind(const monster* m);
+bool monster_valid_dest(const map* m, position pos, map_element_t element);
+bool monster_pos_set(monster* m, map* mp, position target);
+// Applies the damage; none when the monster died.
+monster* monster_damage_take(monster* m, damage_ptr dam);
+bool monster_effect_del(monster* m, effect* e);
+std::string monster_get_name(const monster* m);
+std::string monster_get_name_art(const monster* m, article_t article, grammar_case gcase, bool capitalise);
 
 position monster_pos(const monster* m);
 monster_t monster_type(const monster* m);

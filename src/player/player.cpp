@@ -2,6 +2,7 @@
 #include "player/player.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 #include "core/assert.h"
@@ -209,4 +210,211 @@ bool player_map_enter(player* p, map* l, bool)
     if (l->nlevel > p->stats.deepest_level)
         p->stats.deepest_level = l->nlevel;
     return true;
+}
+
+namespace {
+
+// Raises or lowers a base attribute for good.
+void change_attribute(player* p, effect_t type, int amount)
+{
+    std::uint32_t* attribute = nullptr;
+    switch (type) {
+    case ET_INC_CON:
+    case ET_DEC_CON:
+        attribute = &p->constitution;
+        break;
+    case ET_INC_DEX:
+    case ET_DEC_DEX:
+        attribute = &p->dexterity;
+        break;
+    case ET_INC_INT:
+    case ET_DEC_INT:
+        attribute = &p->intelligence;
+        break;
+    case ET_INC_STR:
+    case ET_DEC_STR:
+        attribute = &p->strength;
+        break;
+    default:
+        attribute = &p->wisdom;
+        break;
+    }
+    const int sign = type >= ET_DEC_CON ? -1 : 1;
+    *attribute = static_cast<std::uint32_t>(std::max(static_cast<int>(*attribute) + sign * amount, 0));
+}
+
+unsigned percent_of(unsigned max, int amount)
+{
+    return static_cast<unsigned>(std::max(1L, std::lround(max * amount / 100.0)));
+}
+
+void log_effect_message(const effect* e)
+{
+    const char* msg = e->amount >= 0 ? effect_get_msg_start(e) : effect_get_msg_stop(e);
+    if (e->amount != 0 && msg)
+        log_add_entry(morvu->log.get(), "%s", msg);
+}
+
+// Instantaneous effects act at once and are not kept.
+void apply_instantly(player* p, effect* e)
+{
+    const effect_t type = e->type;
+    switch (type) {
+    case ET_INC_CON:
+    case ET_INC_DEX:
+    case ET_INC_INT:
+    case ET_INC_STR:
+    case ET_INC_WIS:
+    case ET_DEC_CON:
+    case ET_DEC_DEX:
+    case ET_DEC_INT:
+    case ET_DEC_STR:
+    case ET_DEC_WIS:
+        change_attribute(p, type, e->amount);
+        break;
+    case ET_INC_RND:
+        for (int i = 0; i < e->amount; i++)
+            player_effect_add(p, effect_new(static_cast<effect_t>(ET_INC_CON + rand_0n(5))));
+        break;
+    case ET_DEC_RND:
+        player_effect_add(p, effect_new(static_cast<effect_t>(ET_DEC_CON + rand_0n(5))));
+        break;
+    case ET_INC_HP_MAX: {
+        const unsigned gain = percent_of(p->hp_max, e->amount);
+        p->hp_max += gain;
+        p->hp += static_cast<int>(gain);
+        break;
+    }
+    case ET_INC_MP_MAX: {
+        const unsigned gain = percent_of(p->mp_max, e->amount);
+        p->mp_max += gain;
+        p->mp += static_cast<int>(gain);
+        break;
+    }
+    case ET_INC_LEVEL:
+        if (e->amount > 0)
+            player_level_gain(p, static_cast<unsigned>(e->amount));
+        break;
+    case ET_INC_EXP: {
+        const unsigned here = player_lvl_exp_entry(p->level - 1);
+        const unsigned below = p->level > 1 ? player_lvl_exp_entry(p->level - 2) : 0;
+        const unsigned span = here > below ? here - below : 2;
+        player_exp_gain(p, rand_1n(static_cast<int>(std::max(span, 2u))));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// Healing at full health from a potion raises the maximum instead.
+bool heal(player* p, effect* e, bool mana)
+{
+    std::int32_t& current = mana ? p->mp : p->hp;
+    const unsigned max = mana ? player_get_mp_max(p) : player_get_hp_max(p);
+    if (current < static_cast<int>(max)) {
+        current = std::min(current + static_cast<int>(max) * e->amount / 100, static_cast<int>(max));
+        return false;
+    }
+    if (!e->item)
+        return false;
+    effect* raise = effect_new(mana ? ET_INC_MP_MAX : ET_INC_HP_MAX);
+    raise->amount = e->amount / 20;
+    effect_destroy(e);
+    player_effect_add(p, raise);
+    return true;
+}
+
+} // namespace
+
+effect* player_effect_add(player* p, effect* e)
+{
+    morvu_assert(p != nullptr && e != nullptr);
+    if (e->turns == 1) {
+        if (e->type == ET_INC_HP || e->type == ET_MAX_HP || e->type == ET_INC_MP || e->type == ET_MAX_MP) {
+            if (heal(p, e, e->type == ET_INC_MP || e->type == ET_MAX_MP))
+                return nullptr;
+        } else {
+            apply_instantly(p, e);
+        }
+        log_effect_message(e);
+        effect_destroy(e);
+        return nullptr;
+    }
+
+    if (e->type == ET_SLEEP) {
+        if (const char* msg = effect_get_msg_start(e))
+            log_add_entry(morvu->log.get(), "%s", msg);
+        const int turns = static_cast<int>(e->turns);
+        effect_destroy(e);
+        player_make_move(p, turns, false, "%s", _("asleep"));
+        return nullptr;
+    }
+
+    const int strength = player_get_str(p);
+    const bool from_item = e->item != 0;
+    effect* kept = effect_add(p->effects, e);
+    if (kept) {
+        log_effect_message(kept);
+        // A potion's effect runs its course like any other once drunk.
+        if (from_item && kept == e) {
+            const item* source = game_item_get(morvu, e->item);
+            if (!source || source->type == IT_POTION)
+                kept->item = 0;
+        }
+    }
+    if (player_get_str(p) != strength)
+        player_inv_weight_recalc(p->inventory.get(), nullptr);
+    return kept;
+}
+
+bool player_effect_del(player* p, effect* e)
+{
+    morvu_assert(p != nullptr && e != nullptr && e->type > ET_NONE && e->type < ET_MAX);
+    const int strength = player_get_str(p);
+    if (!effect_del(p->effects, e))
+        return false;
+    const char* msg = e->amount >= 0 ? effect_get_msg_stop(e) : effect_get_msg_start(e);
+    if (msg)
+        log_add_entry(morvu->log.get(), "%s", msg);
+    if (player_get_str(p) != strength)
+        player_inv_weight_recalc(p->inventory.get(), nullptr);
+    if (!e->item)
+        effect_destroy(e);
+    return true;
+}
+
+namespace {
+
+// Takes up to amount from the first gold pile of inv; returns what was taken.
+unsigned take_gold(inventory_ptr* inv, unsigned amount)
+{
+    for (unsigned i = 0; i < inv_length(inv->get()); i++) {
+        item* it = inv_get(inv->get(), i);
+        if (it->type != IT_GOLD)
+            continue;
+        if (it->count > amount) {
+            it->count -= amount;
+            return amount;
+        }
+        const unsigned taken = it->count;
+        inv_del_oid(inv, it->oid);
+        item_destroy(it);
+        return taken;
+    }
+    return 0;
+}
+
+} // namespace
+
+void player_remove_gold(player* p, unsigned amount)
+{
+    morvu_assert(p != nullptr);
+    amount -= take_gold(&p->inventory, amount);
+    for (unsigned i = 0; amount > 0 && i < inv_length(p->inventory.get()); i++) {
+        item* it = inv_get(p->inventory.get(), i);
+        if (it->type == IT_CONTAINER)
+            amount -= take_gold(&it->content, amount);
+    }
+    player_inv_weight_recalc(p->inventory.get(), nullptr);
 }

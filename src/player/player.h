@@ -99,6 +99,7 @@ struct player_sobject_memory {
 };
 
 struct fov;
+struct monster;
 
 using player_memory_map = std::array<std::array<player_tile_memory, MAP_MAX_X>, MAP_MAX_Y>;
 
@@ -178,14 +179,74 @@ unsigned player_get_ac(const player* p);
 unsigned player_get_hp_max(const player* p);
 unsigned player_get_mp_max(const player* p);
 unsigned player_get_gold(const player* p);
+// Takes gold from the pack, then from carried containers.
+void player_remove_gold(player* p, unsigned amount);
 const char* player_get_level_desc(const player* p);
 
-// Takes the damage; the cause says what to record when it kills.
-void player_damage_take(player* p, damage_ptr dam, player_cod cause_type, int cause);
-// Ends the game with the given cause (unless prevented); returns when the player lives on.
-void player_die(player* p, player_cod cause_type, int cause);
+// Effects acting on the player.
+effect* player_effect_add(player* p, effect* e);
+bool player_effect_del(player* p, effect* e);
 
+// Damage, death and experience.
+void player_damage_take(player* p, damage_ptr dam, player_cod cause_type, int cause);
+bool player_evade(const player* p);
+int player_hp_gain(player* p, int n);
+int player_hp_lose(player* p, int n, player_cod cause_type, int cause);
+void player_mp_gain(player* p, int n);
+void player_mp_lose(player* p, int n);
+void player_hp_max_gain(player* p, unsigned n);
+void player_mp_max_gain(player* p, unsigned n);
+void player_hp_max_lose(player* p, unsigned n);
+void player_mp_max_lose(player* p, unsigned n);
+// The least experience of level idx + 1.
+unsigned player_lvl_exp_entry(unsigned idx);
+void player_exp_gain(player* p, int n);
+void player_exp_lose(player* p, unsigned n);
+void player_level_gain(player* p, unsigned n);
+void player_level_lose(player* p, unsigned n);
+// Ends the game with the cause (unless prevented); returns when the player lives on.
+void player_die(player* p, player_cod cause_type, int cause);
+// The end of the game, whatever happened: recorded, then left for the loop of games.
+[[noreturn]] void player_game_ends(player* p, player_cod cause_type, int cause);
+const char* player_death_title(player_cod cod);
+
+// Turns and actions: the functions that take time return the player turns used.
+bool player_make_move(player* p, int turns, bool interruptible, const char* desc, ...) __attribute__((format(printf, 4, 5)));
+bool player_movement_possible(player* p);
+// Whether the player may stand on the cell: ground, fixture and the effects that help.
+bool player_pos_accessible(const player* p, const map* m, position pos);
+int player_move(player* p, direction dir, bool open_door);
+int player_attack(player* p, monster* m);
 bool player_map_enter(player* p, map* l, bool teleported);
+// 0 picked up, 1 interrupted, 2 refused by the pack.
+int player_item_pickup(player* p, inventory_ptr* inv, item* it, bool ask);
+void player_pickup(player* p);
+void player_autopickup(player* p);
+int player_search(player* p);
+// A random worn armour slot, or none.
+std::uint32_t* player_get_random_armour(player* p, bool enchantable);
+
+// Items.
+bool player_item_known(const player* p, const item* it);
+bool player_wears_amulet_of_power(const player* p);
+void player_item_unequip(player* p, inventory* inv, item* it, bool forced);
+void player_item_drop(player* p, inventory* inv, item* it);
+// The pack's hooks: the weight check before adding, the burden afterwards.
+int player_inv_pre_add(inventory* inv, item* it);
+void player_inv_weight_recalc(inventory* inv, item* it);
+
+// Fixtures.
+int player_altar_pray(player* p);
+int player_altar_desecrate(player* p);
+int player_fountain_drink(player* p);
+int player_fountain_wash(player* p);
+int player_throne_sit(player* p);
+int player_throne_pillage(player* p);
+int player_door_open(player* p, int dir);
+int player_door_close(player* p);
+int player_stairs_down(player* p);
+int player_stairs_up(player* p);
+int player_building_enter(player* p);
 
 // Perception: the field of view, the memory of cells and the remembered landmarks.
 void player_update_fov(player* p);
@@ -194,7 +255,6 @@ void player_sobject_forget(player* p, position pos);
 // The text of the landmark list window.
 std::string player_sobjmem_text(player* p);
 bool player_sobjects_sort(const player_sobject_memory& a, const player_sobject_memory& b);
-struct monster;
 bool player_monster_is_threat(const player* p, const monster* m, bool ignore_harmless);
 std::vector<monster*> player_visible_threats(const player* p, bool ignore_harmless);
 bool player_adjacent_monster(const player* p, bool ignore_harmless);

@@ -34,3 +34,12 @@ void building_monastery_init()
 {
     // The stock is created with the potions and scrolls it sells.
 }
+
+// The buildings open their doors with their trades.
+int building_bank(player*) { return 0; }
+int building_vrs(player*) { return 0; }
+int building_home(player*) { return 0; }
+int building_dndstore(player*) { return 0; }
+int building_tradepost(player*) { return 0; }
+int building_monastery(player*) { return 0; }
+int building_school(player*) { return 0; }

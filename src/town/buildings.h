@@ -9,3 +9,12 @@ unsigned calc_tax_debt(unsigned income);
 void building_bank_calc_interest(game* g);
 void building_dndstore_init();
 void building_monastery_init();
+
+// The buildings' dialogues; each returns the turns still to spend.
+int building_bank(player* p);
+int building_vrs(player* p);
+int building_home(player* p);
+int building_dndstore(player* p);
+int building_tradepost(player* p);
+int building_monastery(player* p);
+int building_school(player* p);

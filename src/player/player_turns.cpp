@@ -1,0 +1,515 @@
+// Player turns: spending time, moving, attacking, arriving on levels, picking up, searching.
+#include <algorithm>
+#include <cctype>
+#include <cstdarg>
+#include <iterator>
+
+#include "combat/combat.h"
+#include "core/assert.h"
+#include "core/game.h"
+#include "core/i18n.h"
+#include "core/morvu.h"
+#include "core/random.h"
+#include "dungeon/fov.h"
+#include "dungeon/map.h"
+#include "dungeon/sobjects.h"
+#include "dungeon/traps.h"
+#include "items/items.h"
+#include "monsters/monsters.h"
+#include "player/player.h"
+#include "ui/display.h"
+#include "ui/display_screen.h"
+
+namespace {
+
+std::string capitalised(std::string text)
+{
+    if (!text.empty())
+        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    return text;
+}
+
+// Counts down the player's effects by one world turn.
+void player_effects_expire(player* p)
+{
+    // Removing an effect moves the last one into its place: walk a copy.
+    const effect_list snapshot = p->effects;
+    for (std::uint32_t id : snapshot) {
+        effect* e = game_effect_get(morvu, id);
+        if (!e || std::find(p->effects.begin(), p->effects.end(), id) == p->effects.end())
+            continue;
+        if (e->type != ET_TRAPPED && effect_expire(e) == -1) {
+            player_effect_del(p, e);
+            continue;
+        }
+        if (e->turns != 5)
+            continue;
+        if (e->type == ET_WALL_WALK) {
+            log_add_entry(morvu->log.get(), "`LUMINOUS_RED`%s`end`", _("Your attunement to the walls is fading!"));
+            p->attacked = true;
+        } else if (e->type == ET_LEVITATION) {
+            log_add_entry(morvu->log.get(), "`LUMINOUS_RED`%s`end`", _("You are starting to drift towards the ground!"));
+            p->attacked = true;
+        }
+    }
+}
+
+void player_regenerate(player* p)
+{
+    if (p->regen_counter > 0) {
+        p->regen_counter--;
+        return;
+    }
+    p->regen_counter = morvu->difficulty * 8u + 22u;
+    // Drained regeneration never takes hit points or mana away.
+    if (p->hp < static_cast<int>(player_get_hp_max(p)))
+        player_hp_gain(p, std::max(1 + player_effect(p, ET_INC_HP_REGEN), 0));
+    if (p->mp < static_cast<int>(player_get_mp_max(p)))
+        player_mp_gain(p, std::max(1 + player_effect(p, ET_INC_MP_REGEN), 0));
+}
+
+void player_suffer_poison(player* p)
+{
+    const effect* poison = player_effect_get(p, ET_POISON);
+    if (!poison || poison->amount < 1)
+        return;
+    const int freq = 15 / std::min(poison->amount, 15);
+    const int dmg = poison->amount / 15 + 1;
+    if ((morvu->gtime - poison->start) % static_cast<unsigned>(freq) != 0)
+        return;
+    player_damage_take(p, damage_new(DAM_POISON, ATT_NONE, dmg + morvu->difficulty, DAMO_NONE, nullptr), PD_EFFECT,
+                       ET_POISON);
+}
+
+void player_suffer_clumsiness(player* p)
+{
+    if (!player_effect(p, ET_CLUMSINESS) || !p->eq_weapon || !chance(33))
+        return;
+    item* weapon = game_item_get(morvu, p->eq_weapon);
+    player_item_unequip(p, nullptr, weapon, true);
+    log_add_entry(morvu->log.get(), "`LIGHT_MAGENTA`%s`end`", _("You are unable to hold your weapon."));
+    player_item_drop(p, p->inventory.get(), weapon);
+}
+
+void player_suffer_itching(player* p)
+{
+    if (!player_effect(p, ET_ITCHING) || !chance(50))
+        return;
+    std::uint32_t* slot = player_get_random_armour(p, false);
+    if (!slot)
+        return;
+    item* armour = game_item_get(morvu, *slot);
+    log_add_entry(morvu->log.get(), "`LIGHT_MAGENTA`%s`end`", _("The hysteria of itching forces you to remove your armour!"));
+    player_item_unequip(p, nullptr, armour, true);
+    player_item_drop(p, p->inventory.get(), armour);
+}
+
+// Where the player arrives on map `to` coming from map `from`.
+sobject_t arrival_object(unsigned from, unsigned to)
+{
+    if (to == 0 && morvu->gtime == 1)
+        return LS_HOME;
+    if (from == 0 && to == 11)
+        return LS_ELEVATORUP;
+    if (from == 11 && to == 0)
+        return LS_ELEVATORDOWN;
+    if (to < from)
+        return to == 0 ? LS_CAVERNS_ENTRY : LS_STAIRSDOWN;
+    return to == 1 ? LS_CAVERNS_EXIT : LS_STAIRSUP;
+}
+
+bool is_threat_in_view(const player* p)
+{
+    return !player_visible_threats(p, true).empty();
+}
+
+} // namespace
+
+bool player_make_move(player* p, int turns, bool interruptible, const char* desc, ...)
+{
+    if (turns <= 0)
+        return false;
+    if (!morvu || !morvu->p)
+        return true;
+    morvu_assert(p == morvu->p.get());
+
+    p->attacked = false;
+    std::string description;
+    if (desc) {
+        va_list args;
+        va_start(args, desc);
+        description = vstrf(desc, args);
+        va_end(args);
+    }
+
+    display_window_ptr popup;
+    if (turns > 10 && desc && display_available())
+        popup = display_popup(2, 2, 40, nullptr, strf(_("You are %s."), description.c_str()), 0);
+
+    for (int left = turns; left > 0; left--) {
+        if (p->movement >= 100)
+            p->movement -= 100;
+        if (p->movement >= 100) {
+            // A free turn: the player acts before the world.
+            game_remove_dead_monsters(morvu);
+            continue;
+        }
+
+        if (effect* stop = player_effect_get(p, ET_TIMESTOP)) {
+            p->movement += static_cast<std::uint32_t>(std::max(player_get_speed(p), 0));
+            if (effect_expire(stop) != -1)
+                continue;
+            player_effect_del(p, stop);
+        }
+
+        game_spin_the_wheel(morvu);
+        player_effects_expire(p);
+        player_regenerate(p);
+        player_suffer_poison(p);
+        player_suffer_clumsiness(p);
+        player_suffer_itching(p);
+
+        if (left == 1)
+            break;
+
+        if ((!interruptible || p->attacked) && display_available()) {
+            display_paint_screen(p);
+            display_nap(left > 10 ? 1 : 50);
+        }
+
+        if (p->attacked && interruptible) {
+            const std::string question = desc ? strf(_("Do you want to continue %s?"), description.c_str())
+                                              : std::string(_("Do you want to continue?"));
+            if (!display_get_yesno(question.c_str())) {
+                if (desc)
+                    log_add_entry(morvu->log.get(), _("You stop %s."), description.c_str());
+                p->attacked = false;
+                return false;
+            }
+        }
+        p->attacked = false;
+    }
+    return true;
+}
+
+bool player_movement_possible(player* p)
+{
+    if (player_effect(p, ET_OVERSTRAINED)) {
+        log_add_entry(morvu->log.get(), "%s", _("You cannot move as long you are overstrained."));
+        return false;
+    }
+    if (player_effect(p, ET_PARALYSIS)) {
+        log_add_entry(morvu->log.get(), "%s", _("You can't move!"));
+        return false;
+    }
+    if (effect* trapped = player_effect_get(p, ET_TRAPPED)) {
+        if (effect_expire(trapped) == -1) {
+            log_add_entry(morvu->log.get(), "%s", _("You climb out of the pit!"));
+            player_effect_del(p, trapped);
+        } else {
+            log_add_entry(morvu->log.get(), "%s", _("You're trapped in a pit!"));
+        }
+        player_make_move(p, 1, false, nullptr);
+        return false;
+    }
+    return true;
+}
+
+int player_move(player* p, direction dir, bool open_door)
+{
+    if (!player_movement_possible(p))
+        return 0;
+    if (player_effect(p, ET_CONFUSION))
+        dir = static_cast<direction>(rand_1n(10));
+
+    const position target = pos_move(p->pos, dir);
+    if (!pos_valid(target))
+        return 0;
+    map* m = game_map(morvu, p->pos.z);
+
+    if (open_door && map_sobject_at(m, target) == LS_CLOSEDDOOR)
+        return player_door_open(p, dir);
+
+    if (monster* mon = map_get_monster_at(m, target)) {
+        if (mon->unknown) {
+            log_add_entry(morvu->log.get(), _("Wait! That is %s!"), monster_get_name_art(mon, ART_INDEF, GC_NOM, false).c_str());
+            mon->unknown = false;
+            return 1;
+        }
+        if (mon->action != MA_SERVE)
+            return player_attack(p, mon);
+        // A servant swaps places only when both cells take both movers.
+        const position from = p->pos;
+        if (!player_pos_accessible(p, m, target) || !monster_valid_dest(m, from, monster_placement_kind(mon)))
+            return 0;
+        map_set_monster_at(m, target, nullptr);
+        p->pos = target;
+        mon->pos = from;
+        map_set_monster_at(m, from, mon);
+        log_add_entry(morvu->log.get(), _("You swap places with %s."), monster_get_name_art(mon, ART_DEF, GC_DAT, false).c_str());
+    } else if (!player_pos_accessible(p, m, target)) {
+        if (!player_effect(p, ET_BLINDNESS) && !player_effect(p, ET_CONFUSION))
+            return 0;
+        const map_tile_t ground = map_tiletype_at(m, target);
+        p->memory[target.z][target.y][target.x].type = ground;
+        if (ground == LT_DEEPWATER || ground == LT_LAVA)
+            log_add_entry(morvu->log.get(), _("At the brink of unseen %s, your instincts flare and you pull back just in time."),
+                          mt_get_desc(ground));
+        else
+            log_add_entry(morvu->log.get(), _("Ouch! You bump into %s!"), mt_get_desc(ground));
+        return 1;
+    } else {
+        p->pos = target;
+    }
+
+    int turns = 1;
+    if (const trap_t trap = map_trap_at(m, p->pos); trap != TT_NONE)
+        turns += player_trap_trigger(p, trap, false);
+    // A trap may have moved the player on.
+    m = game_map(morvu, p->pos.z);
+
+    player_autopickup(p);
+
+    const sobject_t so = map_sobject_at(m, p->pos);
+    if (so != LS_NONE && !player_effect(p, ET_BLINDNESS))
+        log_add_entry(morvu->log.get(), _("You see %s here."), so_get_desc(so));
+    return turns;
+}
+
+bool player_pos_accessible(const player* p, const map* m, position pos)
+{
+    if (map_pos_passable(m, pos))
+        return true;
+    const map_tile_t ground = map_tiletype_at(m, pos);
+    if (ground == LT_WALL && player_effect(p, ET_WALL_WALK))
+        return true;
+    // Deep water and lava can be crossed only in the air.
+    return map_pos_transparent(m, pos) && mt_is_transparent(ground) && player_effect(p, ET_LEVITATION)
+        && so_is_passable(map_sobject_at(m, pos));
+}
+
+int player_attack(player* p, monster* m)
+{
+    morvu_assert(p != nullptr && m != nullptr);
+    if (m->type == MT_TOWN_PERSON) {
+        log_add_entry(morvu->log.get(), _("You bump into %s."), monster_get_name_art(m, ART_DEF, GC_ACC, false).c_str());
+        return 1;
+    }
+
+    const bool hit = chance(5) || chance(combat_chance_player_to_monster_hit(p, m, true));
+    if (!hit) {
+        log_add_entry(morvu->log.get(), _("You miss %s."), monster_get_name_art(m, ART_DEF, GC_ACC, false).c_str());
+        return 1;
+    }
+    log_add_entry(morvu->log.get(), _("You hit %s."), monster_get_name_art(m, ART_DEF, GC_ACC, false).c_str());
+    damage_ptr dam = damage_new(DAM_PHYSICAL, ATT_WEAPON, damage_calc(p, m), DAMO_PLAYER, p);
+
+    if (p->eq_weapon && monster_type_flags(m->type, METALLIVORE)) {
+        item* weapon = game_item_get(morvu, p->eq_weapon);
+        if (!item_erode(&p->inventory, weapon, IET_RUST, true)) {
+            p->eq_weapon = 0;
+            p->stats.weapons_wasted++;
+        }
+    }
+    if (p->eq_weapon) {
+        item* weapon = game_item_get(morvu, p->eq_weapon);
+        if (chance(item_fragility(weapon))) {
+            const std::string name = capitalised(item_describe_gc(weapon, true, true, false, GC_NOM));
+            log_add_entry(morvu->log.get(), _("`LIGHT_MAGENTA`%s breaks!`end`"), name.c_str());
+            player_item_unequip(p, nullptr, weapon, true);
+            inv_del_oid(&p->inventory, weapon->oid);
+            item_destroy(weapon);
+            p->stats.weapons_wasted++;
+        }
+    }
+
+    if (effect* stealth = player_effect_get(p, ET_STEALTH))
+        player_effect_del(p, stealth);
+    if (effect* held = effect_get(m->effects, ET_HOLD_MONSTER))
+        monster_effect_del(m, held);
+
+    const std::uint32_t oid = m->oid;
+    if (!monster_damage_take(m, std::move(dam)))
+        return 1;
+    p->ptarget = oid;
+
+    if (player_effect(p, ET_INVISIBILITY) && !monster_type_flags(m->type, INFRAVISION))
+        m->player_pos = p->pos;
+    return 1;
+}
+
+bool player_map_enter(player* p, map* l, bool teleported)
+{
+    morvu_assert(p != nullptr && l != nullptr);
+    const bool placed = pos_valid(p->pos);
+    const unsigned from = placed ? p->pos.z : 0;
+
+    // The start of a game has no map to leave.
+    if (placed)
+        game_map(morvu, from)->visited = morvu->gtime;
+    p->stats.deepest_level = std::max(p->stats.deepest_level, l->nlevel);
+
+    position arrival = pos_invalid;
+    if (!teleported)
+        arrival = map_find_sobject(l, arrival_object(from, l->nlevel));
+    if (teleported || !pos_valid(arrival)) {
+        if (effect* trapped = player_effect_get(p, ET_TRAPPED))
+            player_effect_del(p, trapped);
+        // The player is not yet on this map: every free cell will do.
+        const position old = p->pos;
+        p->pos = pos_invalid;
+        arrival = map_find_space(l, LE_MONSTER, false);
+        if (!pos_valid(arrival))
+            arrival = map_find_space(l, LE_GROUND, false);
+        p->pos = old;
+    }
+    morvu_assert(pos_valid(arrival));
+
+    if (monster* m = map_get_monster_at(l, arrival)) {
+        const position old = p->pos;
+        p->pos = arrival;
+        const position elsewhere = map_find_space(l, LE_MONSTER, false);
+        p->pos = old;
+        if (pos_valid(elsewhere))
+            monster_pos_set(m, l, elsewhere);
+    }
+    p->pos = arrival;
+
+    if (is_town(l->nlevel) && morvu->log->gtime > 1)
+        log_add_entry(morvu->log.get(), "%s", _("You return to town."));
+    if (l->nlevel == 1 && placed && from == 0)
+        log_add_entry(morvu->log.get(), "%s", _("You enter the caverns of Vesk."));
+
+    player_update_fov(p);
+    player_autopickup(p);
+
+    if (!config.no_autosave && morvu->gtime > 1)
+        game_save(morvu);
+    return true;
+}
+
+int player_item_pickup(player* p, inventory_ptr* inv, item* it, bool ask)
+{
+    morvu_assert(p != nullptr && inv != nullptr && it != nullptr);
+    item* taken = it;
+    if (ask && it->count > 1) {
+        const std::string caption = strf(_("Pick up how many %s?"), item_name_pl(it->type));
+        const int count = display_get_count(caption.c_str(), static_cast<int>(it->count));
+        if (count <= 0)
+            return 0;
+        if (static_cast<unsigned>(count) < it->count)
+            taken = item_split(it, static_cast<unsigned>(count));
+    }
+    const bool split = taken != it;
+
+    const std::string desc = item_describe_gc(taken, player_item_known(p, taken), false, false, GC_ACC);
+    log_add_entry(morvu->log.get(), _("You pick up %s."), desc.c_str());
+    taken->fired = 0;
+    taken->player_owned = 0;
+
+    if (!player_make_move(p, 2, true, _("picking up %s"), desc.c_str())) {
+        if (split)
+            inv_add(inv, taken);
+        return 1;
+    }
+
+    // The floor lets go first: adding may merge the item into a stack.
+    if (!split)
+        inv_del_oid(inv, taken->oid);
+    const bool gold = taken->type == IT_GOLD;
+    const unsigned amount = taken->count;
+    if (!inv_add(&p->inventory, taken)) {
+        inv_add(inv, taken);
+        return 2;
+    }
+    if (gold)
+        p->stats.gold_found += amount;
+    return 0;
+}
+
+void player_autopickup(player* p)
+{
+    morvu_assert(p != nullptr);
+    if (player_effect(p, ET_LEVITATION) || player_effect(p, ET_BLINDNESS) || p->attacked || is_threat_in_view(p))
+        return;
+
+    map* m = game_map(morvu, p->pos.z);
+    inventory_ptr* floor = map_ilist_at(m, p->pos);
+    bool left_behind = false;
+    for (unsigned idx = 0; *floor && idx < inv_length(floor->get());) {
+        item* it = inv_get(floor->get(), idx);
+        if (!p->settings.auto_pickup[it->type] && !it->fired) {
+            left_behind = true;
+            idx++;
+            continue;
+        }
+        const int result = player_item_pickup(p, floor, it, false);
+        if (result == 1)
+            return;
+        if (result == 2)
+            idx++;
+    }
+
+    if (left_behind)
+        if (auto rest = map_inv_description(m, p->pos, true, nullptr))
+            log_add_entry(morvu->log.get(), "%s", rest->c_str());
+}
+
+int player_search(player* p)
+{
+    morvu_assert(p != nullptr);
+    for (int d = GD_SW; d < GD_MAX; d++) {
+        const position pos = pos_move(p->pos, static_cast<direction>(d));
+        if (!pos_valid(pos))
+            continue;
+        map* m = game_map(morvu, pos.z);
+        const bool blind = player_effect(p, ET_BLINDNESS) > 0;
+        if (!map_pos_passable(m, pos) && !blind)
+            continue;
+
+        player_make_move(p, 1, false, nullptr);
+        if (p->attacked || is_threat_in_view(p))
+            return 0;
+
+        player_tile_memory& mem = p->memory[pos.z][pos.y][pos.x];
+        if (blind) {
+            mem.type = map_tiletype_at(m, pos);
+            mem.sobject = map_sobject_at(m, pos);
+        }
+
+        const trap_t trap = map_trap_at(m, pos);
+        if (trap != TT_NONE && mem.trap == TT_NONE && chance(std::min(traps[trap].chance / 2 + player_get_int(p), 100))) {
+            log_add_entry(morvu->log.get(), _("`LIGHT_MAGENTA`You find a %s!`end`"), trap_description(trap)->c_str());
+            mem.trap = trap;
+        }
+
+        inventory* pile = map_ilist_at(m, pos)->get();
+        for (unsigned i = 0; i < inv_length(pile); i++) {
+            item* it = inv_get(pile, i);
+            if (it->type != IT_CONTAINER || !it->cursed || it->blessed_known)
+                continue;
+            if (chance(std::min(3 * player_get_int(p), 100))) {
+                it->blessed_known = 1;
+                log_add_entry(morvu->log.get(), _("`LIGHT_MAGENTA`You discover a trap on %s!`end`"),
+                              item_describe_gc(it, player_item_known(p, it), true, true, GC_ACC).c_str());
+            }
+        }
+    }
+    return 0;
+}
+
+std::uint32_t* player_get_random_armour(player* p, bool enchantable)
+{
+    std::uint32_t* slots[6];
+    int n = 0;
+    for (std::uint32_t* slot : {&p->eq_boots, &p->eq_cloak, &p->eq_gloves, &p->eq_helmet, &p->eq_shield, &p->eq_suit})
+        if (*slot)
+            slots[n++] = slot;
+    if (n == 0)
+        return nullptr;
+
+    std::uint32_t* pick = slots[rand_0n(static_cast<std::uint32_t>(n))];
+    for (int tries = 0; enchantable && tries < 10 && game_item_get(morvu, *pick)->bonus >= 3; tries++)
+        pick = slots[rand_0n(static_cast<std::uint32_t>(n))];
+    return pick;
+}

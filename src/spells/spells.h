@@ -1,0 +1,31 @@
+// Spells and spell books.
+#pragma once
+
+#include <cstdint>
+
+#include "combat/combat.h"
+#include "core/enumeration.h"
+#include "core/position.h"
+#include "ui/colours.h"
+
+#define SPELL_ID_LIST(X) \
+    X(SP_PRO) X(SP_MLE) X(SP_DEX) X(SP_SLE) X(SP_CHM) X(SP_SSP) X(SP_STR) X(SP_CPO) \
+    X(SP_HEL) X(SP_CBL) X(SP_CRE) X(SP_PHA) X(SP_INV) X(SP_BAL) X(SP_CLD) X(SP_PLY) \
+    X(SP_CAN) X(SP_HAS) X(SP_CKL) X(SP_VPR) X(SP_DRY) X(SP_LIT) X(SP_DRL) X(SP_GLO) \
+    X(SP_FLO) X(SP_FGR) X(SP_SCA) X(SP_HLD) X(SP_STP) X(SP_TEL) X(SP_MFI) X(SP_MKW) \
+    X(SP_SPH) X(SP_SUM) X(SP_WTW) X(SP_ALT) X(SP_PMC)
+
+enum spell_id : std::uint8_t { SPELL_ID_LIST(MORVU_ENUM_VALUE) SP_MAX };
+
+inline constexpr std::array spell_id_names{SPELL_ID_LIST(MORVU_ENUM_NAME)};
+static_assert(spell_id_names.size() == SP_MAX);
+
+constexpr const char* spell_id_string(spell_id s) { return enum_name(spell_id_names, s); }
+constexpr spell_id spell_id_value(std::string_view name) { return static_cast<spell_id>(enum_value(spell_id_names, name)); }
+
+// Called for every cell of an explosion; true when something was hit there.
+using area_hit_sth = bool (*)(position pos, const damage_originator& damo, void* data1, void* data2);
+
+// Shows and applies an explosion over the flooded circle around center.
+bool area_blast(position center, int radius, const damage_originator& damo, area_hit_sth pos_hitfun, void* data1,
+                void* data2, wchar_t glyph, colour_t fg);
