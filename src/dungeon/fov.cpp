@@ -1,10 +1,251 @@
-// Fields of view.
+// Line of sight, rays, trajectories and fields of view.
 #include "dungeon/fov.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 #include "core/assert.h"
 #include "core/game.h"
 #include "dungeon/map.h"
 #include "monsters/monsters.h"
+#include "player/player.h"
+#include "ui/display_screen.h"
+
+namespace {
+
+bool cell_transparent(const map* m, int x, int y)
+{
+    const map_tile& cell = m->grid[y][x];
+    return mt_is_transparent(cell.type) && so_is_transparent(cell.sobject);
+}
+
+// Visits the cells of the line from (sx, sy) to (tx, ty) after the start
+// cell, target last, until visit returns false. A zero error steps only in
+// the positive direction, so the line from A to B may differ from B to A.
+template <typename Visit>
+void line_walk(int sx, int sy, int tx, int ty, Visit visit)
+{
+    const int dx2 = 2 * std::abs(tx - sx);
+    const int dy2 = 2 * std::abs(ty - sy);
+    const int ix = sx < tx ? 1 : -1;
+    const int iy = sy < ty ? 1 : -1;
+    int x = sx;
+    int y = sy;
+
+    if (dx2 < dy2) {
+        int error = dx2 - dy2 / 2;
+        while (y != ty) {
+            if (error >= 0 && (error > 0 || iy > 0)) {
+                x += ix;
+                error -= dy2;
+            }
+            y += iy;
+            error += dx2;
+            if (!visit(x, y))
+                return;
+        }
+        return;
+    }
+
+    int error = dy2 - dx2 / 2;
+    while (x != tx) {
+        if (error >= 0 && (error > 0 || ix > 0)) {
+            y += iy;
+            error -= dx2;
+        }
+        x += ix;
+        error += dy2;
+        if (!visit(x, y))
+            return;
+    }
+}
+
+// A monster that died this turn stays registered until the turn ends.
+monster* living_monster(std::uint32_t id)
+{
+    monster* mon = game_monster_get(morvu, id);
+    if (!mon)
+        return nullptr;
+    const auto& dead = morvu->dead_monsters;
+    return std::find(dead.begin(), dead.end(), id) == dead.end() ? mon : nullptr;
+}
+
+void fov_add_monster(fov* fv, const map* m, int x, int y, bool infravision)
+{
+    const std::uint32_t id = m->grid[y][x].m_oid;
+    if (id == 0)
+        return;
+    const monster* mon = game_monster_get(morvu, id);
+    if (!mon || mon->unknown || (monster_type_flags(mon->type, INVISIBLE) && !infravision))
+        return;
+    fv->mlist.insert(id);
+}
+
+bool player_sees(const player* p, position pos)
+{
+    return p && p->fv && p->pos.z == pos.z && fov_get(p->fv.get(), pos);
+}
+
+bool reflects(const map* m, const player* p, position pos)
+{
+    if (map_sobject_at(m, pos) == LS_MIRROR)
+        return true;
+    return p && pos_identical(pos, p->pos) && player_effect(p, ET_REFLECTION) > 0;
+}
+
+// Octant multipliers (xx, xy, yx, yy) in scan order.
+struct octant {
+    int xx, xy, yx, yy;
+};
+
+// clang-format off
+constexpr octant octants[] = {
+    /* xx  xy  yx  yy */
+    {  1,  0,  0,  1 },
+    {  0,  1,  1,  0 },
+    {  0, -1,  1,  0 },
+    { -1,  0,  0,  1 },
+    { -1,  0,  0, -1 },
+    {  0, -1, -1,  0 },
+    {  0,  1, -1,  0 },
+    {  1,  0,  0, -1 },
+};
+// clang-format on
+static_assert(std::size(octants) == 8);
+
+// One octant of a recursive shadowcast; slopes are single precision.
+struct shadowcast {
+    fov* fv;
+    const map* m;
+    int cx, cy;
+    int radius;
+    bool infravision;
+    octant o;
+
+    void scan(int row, float start, float end) const
+    {
+        if (start < end)
+            return;
+        float new_start = 0.0f;
+        for (int j = row; j <= radius; j++) {
+            bool blocked = false;
+            const int dy = -j;
+            for (int dx = -j; dx <= 0; dx++) {
+                const int x = cx + dx * o.xx + dy * o.xy;
+                const int y = cy + dx * o.yx + dy * o.yy;
+                if (x < 0 || x >= MAP_MAX_X || y < 0 || y >= MAP_MAX_Y)
+                    continue;
+                const float l_slope = (static_cast<float>(dx) - 0.5f) / (static_cast<float>(dy) + 0.5f);
+                const float r_slope = (static_cast<float>(dx) + 0.5f) / (static_cast<float>(dy) - 0.5f);
+                if (start < r_slope)
+                    continue;
+                if (end > l_slope)
+                    break;
+
+                if (dx * dx + dy * dy < radius * radius) {
+                    fv->data[y][x] = 1;
+                    fov_add_monster(fv, m, x, y, infravision);
+                }
+
+                const bool opaque = !cell_transparent(m, x, y);
+                if (blocked) {
+                    if (opaque) {
+                        new_start = r_slope;
+                    } else {
+                        blocked = false;
+                        start = new_start;
+                    }
+                } else if (opaque && j < radius) {
+                    blocked = true;
+                    scan(j + 1, start, l_slope);
+                    new_start = r_slope;
+                }
+            }
+            if (blocked)
+                return;
+        }
+    }
+};
+
+} // namespace
+
+bool map_pos_is_visible(const map* m, position s, position t)
+{
+    morvu_assert(m != nullptr && pos_valid(s) && pos_valid(t));
+    if (s.z != t.z)
+        return false;
+    bool visible = true;
+    line_walk(s.x, s.y, t.x, t.y, [&](int x, int y) {
+        visible = cell_transparent(m, x, y);
+        return visible;
+    });
+    return visible;
+}
+
+std::vector<position> map_ray(const map* m, position source, position target)
+{
+    morvu_assert(m != nullptr && pos_valid(source) && pos_valid(target));
+    std::vector<position> ray{source};
+    ray.reserve(static_cast<std::size_t>(std::max(std::abs(target.x - source.x), std::abs(target.y - source.y))) + 1);
+    line_walk(source.x, source.y, target.x, target.y, [&](int x, int y) {
+        ray.push_back(pos_new(x, y, static_cast<int>(source.z)));
+        return cell_transparent(m, x, y);
+    });
+    if (!pos_identical(ray.back(), target))
+        ray.clear();
+    return ray;
+}
+
+bool map_trajectory(position source, position target, const damage_originator& damo, trajectory_hit_sth pos_hitfun,
+    void* data1, void* data2, bool reflectable, wchar_t glyph, colour_t fg, bool keep_ray)
+{
+    morvu_assert(pos_valid(source) && pos_valid(target));
+    morvu_assert(pos_hitfun != nullptr);
+    const map* m = game_map(morvu, source.z);
+    player* p = morvu->p.get();
+    const std::vector<position> ray = map_ray(m, source, target);
+
+    for (std::size_t idx = 1; idx < ray.size(); idx++) {
+        const position cell = ray[idx];
+        // The cell is hit first, so that a mirror or a reflecting player
+        // takes its part (a message, a monster on the mirror) before the
+        // missile turns; a missile stopped here does not fly back.
+        if (pos_hitfun(ray, idx, damo, data1, data2))
+            return true;
+        if (reflectable && reflects(m, p, cell)) {
+            display_paint_screen(p);
+            return map_trajectory(cell, source, damo, pos_hitfun, data1, data2, false, glyph, fg, keep_ray);
+        }
+        if (player_sees(p, cell))
+            display_animate_glyph(cell, glyph, fg, keep_ray);
+    }
+    return false;
+}
+
+area_ptr map_get_obstacles(const map* m, position center, int radius, bool doors)
+{
+    morvu_assert(m != nullptr);
+    if (!pos_valid(center))
+        return nullptr;
+    morvu_assert(radius >= 0);
+
+    const int size = 2 * radius + 1;
+    area_ptr obstacles = area_new(center.x - radius, center.y - radius, size, size);
+    for (int y = 0; y < size; y++) {
+        for (int x = 0; x < size; x++) {
+            const position pos = pos_new(obstacles->start_x + x, obstacles->start_y + y, static_cast<int>(center.z));
+            if (!pos_valid(pos)) {
+                area_point_set(obstacles.get(), x, y);
+                continue;
+            }
+            if (doors && map_sobject_at(m, pos) == LS_CLOSEDDOOR)
+                continue;
+            if (!map_pos_transparent(m, pos))
+                area_point_set(obstacles.get(), x, y);
+        }
+    }
+    return obstacles;
+}
 
 fov_ptr fov_new()
 {
@@ -14,7 +255,23 @@ fov_ptr fov_new()
 void fov_reset(fov* fv)
 {
     morvu_assert(fv != nullptr);
-    *fv = fov{};
+    for (auto& row : fv->data)
+        row.fill(0);
+    fv->center = pos_invalid;
+    fv->mlist.clear();
+}
+
+void fov_calculate(fov* fv, const map* m, position pos, int radius, bool infravision)
+{
+    morvu_assert(fv != nullptr && m != nullptr && pos_valid(pos));
+    fov_reset(fv);
+    fv->center = pos;
+    for (const octant& o : octants) {
+        const shadowcast cast{fv, m, pos.x, pos.y, radius, infravision, o};
+        cast.scan(1, 1.0f, 0.0f);
+    }
+    fv->data[pos.y][pos.x] = 1;
+    fov_add_monster(fv, m, pos.x, pos.y, infravision);
 }
 
 bool fov_get(const fov* fv, position pos)
@@ -29,10 +286,37 @@ void fov_set(fov* fv, position pos, bool visible, bool infravision, bool check_m
     morvu_assert(fv != nullptr);
     morvu_assert(pos_valid(pos));
     fv->data[pos.y][pos.x] = visible;
-    if (!check_monster)
-        return;
-    const monster* m = map_get_monster_at(game_map(morvu, pos.z), pos);
-    if (!m || m->unknown || (monster_type_flags(m->type, INVISIBLE) && !infravision))
-        return;
-    fv->mlist.insert(m->oid);
+    if (visible && check_monster)
+        fov_add_monster(fv, game_map(morvu, pos.z), pos.x, pos.y, infravision);
+}
+
+monster* fov_get_closest_monster(const fov* fv)
+{
+    morvu_assert(fv != nullptr);
+    monster* closest = nullptr;
+    int best = 0;
+    for (std::uint32_t id : fv->mlist) {
+        monster* mon = living_monster(id);
+        if (!mon)
+            continue;
+        const int distance = pos_distance(mon->pos, fv->center);
+        if (!closest || distance < best) {
+            closest = mon;
+            best = distance;
+        }
+    }
+    return closest;
+}
+
+std::vector<monster*> fov_get_visible_monsters(const fov* fv)
+{
+    morvu_assert(fv != nullptr);
+    std::vector<monster*> list;
+    for (std::uint32_t id : fv->mlist)
+        if (monster* mon = living_monster(id))
+            list.push_back(mon);
+    std::stable_sort(list.begin(), list.end(), [fv](const monster* a, const monster* b) {
+        return pos_distance(a->pos, fv->center) < pos_distance(b->pos, fv->center);
+    });
+    return list;
 }

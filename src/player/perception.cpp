@@ -1,0 +1,215 @@
+// What the player sees and remembers: the field of view, the map memory, landmarks and threats.
+#include <algorithm>
+
+#include "combat/effects.h"
+#include "core/assert.h"
+#include "core/game.h"
+#include "core/i18n.h"
+#include "dungeon/fov.h"
+#include "dungeon/map.h"
+#include "items/inventory.h"
+#include "items/items.h"
+#include "monsters/monsters.h"
+#include "player/player.h"
+
+namespace {
+
+// Enlightenment shows monsters only this close and in line of sight.
+constexpr int ENLIGHTENMENT_MONSTER_RANGE = 7;
+
+int sight_radius(const player* p)
+{
+    if (player_effect(p, ET_BLINDNESS))
+        return 0;
+    int radius = is_town(p->pos.z) ? 15 : 6;
+    radius += player_effect(p, ET_AWARENESS);
+    if (player_effect(p, ET_TRAPPED))
+        radius -= 4;
+    return std::max(radius, 0);
+}
+
+void enlightened_view(player* p, const map* m, int radius, bool infravision)
+{
+    fov* fv = p->fv.get();
+    fov_reset(fv);
+    // The circle has no line of sight to speak of, but monsters are still
+    // listed nearest to the player first.
+    fv->center = p->pos;
+    const area_ptr circle = area_new_circle(p->pos, std::max(radius, 0), false);
+    for (int y = 0; y < circle->size_y; y++) {
+        for (int x = 0; x < circle->size_x; x++) {
+            const position pos = pos_new(circle->start_x + x, circle->start_y + y, static_cast<int>(p->pos.z));
+            if (!area_point_get(circle.get(), x, y) || !pos_valid(pos))
+                continue;
+            const bool monster_seen =
+                pos_distance(p->pos, pos) <= ENLIGHTENMENT_MONSTER_RANGE && map_pos_is_visible(m, p->pos, pos);
+            fov_set(fv, pos, true, infravision, monster_seen);
+        }
+    }
+}
+
+bool is_landmark(sobject_t so)
+{
+    switch (so) {
+    case LS_ALTAR:
+    case LS_THRONE:
+    case LS_THRONE2:
+    case LS_FOUNTAIN:
+    case LS_STATUE:
+    case LS_MIRROR:
+    case LS_BANK2:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The item a pile shows: a gem if there is one, else gold, else the top item.
+const item* telling_item(const inventory* pile)
+{
+    const unsigned count = inv_length(pile);
+    if (count == 0)
+        return nullptr;
+    const item* gold = nullptr;
+    for (unsigned i = 0; i < count; i++) {
+        const item* it = inv_get(pile, i);
+        if (it->type == IT_GEM)
+            return it;
+        if (!gold && it->type == IT_GOLD)
+            gold = it;
+    }
+    return gold ? gold : inv_get(pile, count - 1);
+}
+
+void remember_items(player_tile_memory& mem, const map* m, position pos)
+{
+    const map_tile* cell = map_tile_at(m, pos);
+    if (const monster* mon = map_get_monster_at(m, pos); mon && mon->unknown && monster_type_flags(mon->type, MIMIC)) {
+        // A mimic that imitates nothing leaves the memory as it was.
+        if (inv_length(mon->inv.get()) > 0) {
+            const item* disguise = inv_get(mon->inv.get(), 0);
+            mem.item = disguise->type;
+            mem.item_colour = item_colour(disguise);
+        }
+        return;
+    }
+    if (const item* it = telling_item(cell->ilist.get())) {
+        mem.item = it->type;
+        mem.item_colour = item_colour(it);
+        return;
+    }
+    mem.item = IT_NONE;
+    mem.item_colour = BLACK;
+}
+
+void remember_cell(player* p, const map* m, position pos)
+{
+    const map_tile* cell = map_tile_at(m, pos);
+    player_tile_memory& mem = p->memory[pos.z][pos.y][pos.x];
+    mem.type = cell->type;
+    mem.sobject = cell->sobject;
+    if (is_landmark(cell->sobject))
+        player_sobject_memorize(p, cell->sobject, pos);
+    else if (p->sobjmem)
+        player_sobject_forget(p, pos);
+    remember_items(mem, m, pos);
+}
+
+} // namespace
+
+void player_update_fov(player* p)
+{
+    morvu_assert(p != nullptr && p->fv != nullptr && pos_valid(p->pos));
+    const map* m = game_map(morvu, p->pos.z);
+    const bool infravision = player_effect(p, ET_INFRAVISION) > 0;
+
+    if (const int enlightenment = player_effect(p, ET_ENLIGHTENMENT); enlightenment > 0)
+        enlightened_view(p, m, enlightenment, infravision);
+    else
+        fov_calculate(p->fv.get(), m, p->pos, sight_radius(p), infravision);
+
+    for (int y = 0; y < MAP_MAX_Y; y++)
+        for (int x = 0; x < MAP_MAX_X; x++)
+            if (p->fv->data[y][x])
+                remember_cell(p, m, pos_new(x, y, static_cast<int>(p->pos.z)));
+}
+
+void player_sobject_memorize(player* p, sobject_t sobject, position pos)
+{
+    morvu_assert(p != nullptr && pos_valid(pos));
+    if (!p->sobjmem)
+        p->sobjmem = std::make_unique<std::vector<player_sobject_memory>>();
+    auto& list = *p->sobjmem;
+    auto entry = std::find_if(list.begin(), list.end(), [pos](const auto& e) { return pos_identical(e.pos, pos); });
+    if (entry != list.end())
+        entry->sobject = sobject;
+    else
+        list.push_back({pos, sobject});
+}
+
+void player_sobject_forget(player* p, position pos)
+{
+    morvu_assert(p != nullptr);
+    if (!p->sobjmem)
+        return;
+    auto& list = *p->sobjmem;
+    std::erase_if(list, [pos](const auto& e) { return pos_identical(e.pos, pos); });
+    if (list.empty())
+        p->sobjmem.reset();
+}
+
+bool player_sobjects_sort(const player_sobject_memory& a, const player_sobject_memory& b)
+{
+    if (a.pos.z != b.pos.z)
+        return a.pos.z < b.pos.z;
+    return a.sobject < b.sobject;
+}
+
+std::string player_sobjmem_text(player* p)
+{
+    morvu_assert(p != nullptr);
+    if (!p->sobjmem || p->sobjmem->empty())
+        return _("You have not discovered any landmarks yet.");
+
+    auto& list = *p->sobjmem;
+    std::stable_sort(list.begin(), list.end(), player_sobjects_sort);
+
+    std::string text;
+    unsigned prev_map = MAP_MAX;
+    for (const player_sobject_memory& entry : list) {
+        const unsigned nmap = entry.pos.z;
+        const char* map_name = nmap != prev_map ? _(map_names[nmap]) : "";
+        prev_map = nmap;
+        const char* desc = so_get_desc(entry.sobject);
+        text += strf(_("%-4s %s (%d, %d)\n"), map_name, desc ? desc : "", static_cast<int>(entry.pos.y),
+            static_cast<int>(entry.pos.x));
+    }
+    return text;
+}
+
+bool player_monster_is_threat(const player* p, const monster* m, bool ignore_harmless)
+{
+    morvu_assert(p != nullptr && m != nullptr);
+    if (m->type == MT_TOWN_PERSON || m->action == MA_SERVE)
+        return false;
+    if (!ignore_harmless)
+        return true;
+    if (m->type == MT_FLOATING_EYE && player_effect(p, ET_PARALYSIS))
+        return false;
+    if (m->type == MT_UMBER_HULK && player_effect(p, ET_CONFUSION))
+        return false;
+    return true;
+}
+
+std::vector<monster*> player_visible_threats(const player* p, bool ignore_harmless)
+{
+    morvu_assert(p != nullptr && p->fv != nullptr);
+    std::vector<monster*> threats = fov_get_visible_monsters(p->fv.get());
+    std::erase_if(threats, [&](const monster* m) { return !player_monster_is_threat(p, m, ignore_harmless); });
+    return threats;
+}
+
+bool player_adjacent_monster(const player* p, bool ignore_harmless)
+{
+    return !player_visible_threats(p, ignore_harmless).empty();
+}

@@ -1,0 +1,470 @@
+// Opening and closing the screen, key and mouse input, and text measuring.
+#include "ui/display_internal.h"
+
+#include <langinfo.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+
+#include "core/assert.h"
+#include "core/i18n.h"
+#include "core/morvu.h"
+#include "core/utils.h"
+
+static_assert(DK_DOWN == KEY_DOWN && DK_UP == KEY_UP && DK_LEFT == KEY_LEFT && DK_RIGHT == KEY_RIGHT);
+static_assert(DK_HOME == KEY_HOME && DK_END == KEY_END && DK_NPAGE == KEY_NPAGE && DK_PPAGE == KEY_PPAGE);
+static_assert(DK_BACKSPACE == KEY_BACKSPACE && DK_DELETE == KEY_DC && DK_INSERT == KEY_IC);
+static_assert(DK_F1 == KEY_F(1) && DK_ENTER == KEY_ENTER && DK_MOUSE == KEY_MOUSE && DK_RESIZE == KEY_RESIZE);
+static_assert(DK_A1 == KEY_A1 && DK_A3 == KEY_A3 && DK_B2 == KEY_B2 && DK_C1 == KEY_C1 && DK_C3 == KEY_C3);
+static_assert(DK_A2 > KEY_MAX && DK_B1 > KEY_MAX && DK_B3 > KEY_MAX && DK_C2 > KEY_MAX);
+static_assert(DK_CTRL_UP > KEY_MAX && DK_ALT_ENTER > KEY_MAX);
+static_assert(DM_BUTTON1_RELEASED == BUTTON1_RELEASED && DM_BUTTON1_PRESSED == BUTTON1_PRESSED
+              && DM_BUTTON1_CLICKED == BUTTON1_CLICKED);
+static_assert(DM_BUTTON3_PRESSED == BUTTON3_PRESSED && DM_BUTTON3_CLICKED == BUTTON3_CLICKED);
+static_assert(DM_BUTTON4_PRESSED == BUTTON4_PRESSED && DM_BUTTON5_PRESSED == BUTTON5_PRESSED);
+static_assert(sizeof(display_mouse_mask) == sizeof(mmask_t));
+static_assert(DK_CTRL('a') == 1 && DK_CTRL('X') == 24);
+
+std::vector<display_window*> windows;
+MEVENT display_mouse_event{};
+display_scrollbar_coords display_scrollbar;
+bool display_utf8 = false;
+
+namespace {
+
+bool initialised = false;
+// The screen that display_init opened; tests bring their own.
+SCREEN* own_screen = nullptr;
+bool motion_reports = false;
+
+constexpr mmask_t MOUSE_EVENTS = BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON1_CLICKED | BUTTON3_PRESSED
+                                 | BUTTON3_CLICKED | BUTTON4_PRESSED | BUTTON5_PRESSED | REPORT_MOUSE_POSITION;
+constexpr mmask_t MOUSE_PRESSES = BUTTON1_PRESSED | BUTTON1_CLICKED | BUTTON2_PRESSED | BUTTON2_CLICKED
+                                  | BUTTON3_PRESSED | BUTTON3_CLICKED | BUTTON4_PRESSED | BUTTON5_PRESSED;
+
+// Button-event tracking: motion is reported while a button is held, so windows can be dragged.
+constexpr const char* MOTION_ON = "\033[?1002h";
+constexpr const char* MOTION_OFF = "\033[?1002l";
+
+struct key_sequence {
+    const char* sequence;
+    int key;
+};
+
+// Sequences of xterm, tmux and rxvt that their terminal descriptions often lack.
+constexpr key_sequence extra_sequences[] = {
+    {"\033Ox", DK_A2},          {"\033Ot", DK_B1},          {"\033Ov", DK_B3},          {"\033Or", DK_C2},
+    {"\033Ow", KEY_A1},         {"\033Oy", KEY_A3},         {"\033Ou", KEY_B2},         {"\033Oq", KEY_C1},
+    {"\033Os", KEY_C3},         {"\033OE", KEY_B2},         {"\033[E", KEY_B2},         {"\033OM", KEY_ENTER},
+    {"\033[1;5A", DK_CTRL_UP},  {"\033[1;5B", DK_CTRL_DOWN}, {"\033[1;5C", DK_CTRL_RIGHT}, {"\033[1;5D", DK_CTRL_LEFT},
+    {"\033Oa", DK_CTRL_UP},     {"\033Ob", DK_CTRL_DOWN},   {"\033Oc", DK_CTRL_RIGHT},  {"\033Od", DK_CTRL_LEFT},
+};
+
+struct key_capability {
+    const char* name;
+    int key;
+};
+
+constexpr key_capability ctrl_arrow_capabilities[] = {
+    {"kUP5", DK_CTRL_UP}, {"kDN5", DK_CTRL_DOWN}, {"kRIT5", DK_CTRL_RIGHT}, {"kLFT5", DK_CTRL_LEFT}};
+
+void bind_key(const char* sequence, int key)
+{
+    const int bound = key_defined(sequence);
+    if (bound == key)
+        return;
+    if (bound > 0)
+        define_key(sequence, 0);
+    define_key(sequence, key);
+}
+
+void define_keys()
+{
+    for (const auto& [sequence, key] : extra_sequences)
+        bind_key(sequence, key);
+    for (const auto& [name, key] : ctrl_arrow_capabilities) {
+        const char* sequence = tigetstr(name);
+        if (sequence && sequence != reinterpret_cast<char*>(-1))
+            bind_key(sequence, key);
+    }
+}
+
+bool is_ignored_mouse_event(const MEVENT& ev)
+{
+    // Motion and releases belong to dragging and held buttons, which read them themselves.
+    return (ev.bstate & REPORT_MOUSE_POSITION) || !(ev.bstate & MOUSE_PRESSES);
+}
+
+bool on_close_button(const display_window* dwin, const MEVENT& ev)
+{
+    if (!dwin || !dwin->window || !dwin->closable || dwin->width < 8)
+        return false;
+    const int x = ev.x - dwin->x1;
+    return ev.y == dwin->y1 && x >= dwin->width - 5 && x <= dwin->width - 3;
+}
+
+char32_t decode_utf8(std::string_view str, std::size_t& i)
+{
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(str[k]); };
+    const unsigned char lead = byte(i);
+    int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || i + static_cast<std::size_t>(length) > str.size()) {
+        i++;
+        return 0xFFFD;
+    }
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (int k = 1; k < length; k++) {
+        const unsigned char next = byte(i + static_cast<std::size_t>(k));
+        if ((next & 0xC0) != 0x80) {
+            i++;
+            return 0xFFFD;
+        }
+        c = (c << 6) | (next & 0x3F);
+    }
+    i += static_cast<std::size_t>(length);
+    return c;
+}
+
+int char_columns(char32_t c)
+{
+    if (c < 0x20 || c == 0x7F)
+        return 1; // printed as a blank
+    const int w = wcwidth(static_cast<wchar_t>(c));
+    return w < 0 ? 1 : w;
+}
+
+} // namespace
+
+void display_setup()
+{
+    display_utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    raw();
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    meta(stdscr, TRUE);
+    set_escdelay(25);
+    define_keys();
+
+    if (has_colors())
+        start_color();
+    colours_init(config.colour_scheme);
+    wbkgd(stdscr, ' ' | colour_attr(SILVER_SAND));
+
+    mousemask(MOUSE_EVENTS, nullptr);
+    mouseinterval(0);
+    motion_reports = has_mouse();
+    if (motion_reports)
+        putp(MOTION_ON);
+    curs_set(0);
+    initialised = true;
+}
+
+bool display_init()
+{
+    if (initialised)
+        return true;
+    own_screen = newterm(nullptr, stdout, stdin);
+    if (!own_screen) {
+        const char* term = std::getenv("TERM");
+        std::fprintf(stderr, _("Cannot open the terminal \"%s\".\n"), term ? term : "");
+        return false;
+    }
+    set_term(own_screen);
+    display_setup();
+
+    static bool registered = false;
+    if (!registered) {
+        std::atexit(display_shutdown);
+        registered = true;
+    }
+    morvu_set_shutdown_hook(display_shutdown);
+    return true;
+}
+
+void display_shutdown()
+{
+    if (!initialised)
+        return;
+    initialised = false;
+    // Owners may still hold their windows; only the curses side goes now.
+    for (display_window* dwin : windows) {
+        del_panel(dwin->panel);
+        delwin(dwin->window);
+        dwin->panel = nullptr;
+        dwin->window = nullptr;
+    }
+    windows.clear();
+    colours_restore();
+    if (motion_reports)
+        putp(MOTION_OFF);
+    curs_set(1);
+    endwin();
+}
+
+bool display_available()
+{
+    return initialised;
+}
+
+int display_lines()
+{
+    return initialised ? LINES : 0;
+}
+
+int display_cols()
+{
+    return initialised ? COLS : 0;
+}
+
+void display_draw()
+{
+    if (!initialised)
+        return;
+    touchwin(stdscr);
+    wnoutrefresh(stdscr);
+    for (display_window* dwin : windows)
+        touchwin(dwin->window);
+    update_panels();
+    doupdate();
+}
+
+void display_draw_with_cursor(display_window* dwin)
+{
+    if (!initialised)
+        return;
+    touchwin(stdscr);
+    wnoutrefresh(stdscr);
+    for (display_window* w : windows)
+        touchwin(w->window);
+    update_panels();
+    if (dwin && dwin->window)
+        wnoutrefresh(dwin->window);
+    doupdate();
+}
+
+void display_nap(int ms)
+{
+    napms(ms);
+}
+
+// A terminal cannot be switched to full screen or given another font by the program.
+void display_toggle_fullscreen(bool) {}
+void display_change_font() {}
+
+int display_read_key(WINDOW* win, int timeout_ms)
+{
+    keypad(win, TRUE);
+    wtimeout(win, timeout_ms);
+    const int key = wgetch(win);
+    wtimeout(win, -1);
+    return key;
+}
+
+int display_getch(display_window* dwin)
+{
+    WINDOW* win = dwin && dwin->window ? dwin->window : stdscr;
+    for (;;) {
+        const int key = display_read_key(win, -1);
+        // No more input (the terminal is gone): leave whatever asks.
+        if (key == ERR)
+            return DK_ESCAPE;
+        if (key == DK_ESCAPE) {
+            const int next = display_read_key(win, 0);
+            if (display_is_enter(next))
+                return DK_ALT_ENTER;
+            if (next != ERR)
+                ungetch(next);
+            return DK_ESCAPE;
+        }
+        if (key != KEY_MOUSE)
+            return key;
+        MEVENT ev;
+        if (getmouse(&ev) != OK)
+            continue;
+        display_mouse_event = ev;
+        if (is_ignored_mouse_event(ev))
+            continue;
+        if (mouse_left_pressed(ev) && on_close_button(dwin, ev))
+            return DK_ESCAPE;
+        return KEY_MOUSE;
+    }
+}
+
+bool mouse_left_pressed(const MEVENT& ev)
+{
+    return (ev.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) && !(ev.bstate & REPORT_MOUSE_POSITION);
+}
+
+display_mouse display_last_mouse()
+{
+    return {display_mouse_event.x, display_mouse_event.y, static_cast<display_mouse_mask>(display_mouse_event.bstate)};
+}
+
+position display_get_mouse_position(display_mouse_mask mask, int z)
+{
+    const MEVENT& ev = display_mouse_event;
+    if (!(ev.bstate & mask) || ev.x < 0 || ev.x >= MAP_MAX_X || ev.y < 0 || ev.y >= MAP_MAX_Y)
+        return pos_invalid;
+    return pos_new(ev.x, ev.y, z);
+}
+
+int text_columns(std::string_view str)
+{
+    int columns = 0;
+    for (std::size_t i = 0; i < str.size();)
+        columns += char_columns(decode_utf8(str, i));
+    return columns;
+}
+
+std::string text_cut(std::string_view str, int cols)
+{
+    int columns = 0;
+    std::size_t i = 0;
+    while (i < str.size()) {
+        std::size_t next = i;
+        const int w = char_columns(decode_utf8(str, next));
+        if (columns + w > cols)
+            break;
+        columns += w;
+        i = next;
+    }
+    return std::string(str.substr(0, i));
+}
+
+std::string text_pad(std::string_view str, int cols)
+{
+    std::string result = text_cut(str, cols);
+    const int missing = cols - text_columns(result);
+    if (missing > 0)
+        result.append(static_cast<std::size_t>(missing), ' ');
+    return result;
+}
+
+int text_width(const std::vector<std::string>& lines)
+{
+    int width = 0;
+    for (const auto& line : lines)
+        width = std::max(width, text_columns(str_strip(line)));
+    return width;
+}
+
+namespace {
+
+// Prints text[i, end) literally within budget columns; control characters become blanks.
+void print_run(WINDOW* win, std::string_view text, std::size_t i, std::size_t end, int& budget)
+{
+    std::size_t run = i;
+    const auto flush = [&](std::size_t upto) {
+        if (upto > run)
+            waddnstr(win, text.data() + run, static_cast<int>(upto - run));
+    };
+    while (i < end && budget > 0) {
+        std::size_t next = i;
+        const char32_t c = decode_utf8(text, next);
+        const int w = char_columns(c);
+        if (w > budget) {
+            budget = 0;
+            break;
+        }
+        const bool plain = c >= 0x20 && c != 0x7F && c != 0xFFFD && (c < 0x80 || display_utf8);
+        if (!plain) {
+            flush(i);
+            waddch(win, c < 0x20 || c == 0x7F ? ' ' : '?');
+            run = next;
+        }
+        budget -= w;
+        i = next;
+    }
+    flush(i);
+}
+
+int print_budget(WINDOW* win, int y, int x)
+{
+    if (y < 0 || y >= getmaxy(win) || x < 0 || x >= getmaxx(win))
+        return 0;
+    return getmaxx(win) - x - (win == stdscr ? 0 : 1);
+}
+
+// Prints (when win is given) text with its mark-up; returns the attribute at its end.
+attr_t print_markup(WINDOW* win, attr_t defattr, attr_t currattr, colour_t bg, int y, int x, std::string_view text)
+{
+    attr_t attr = currattr == static_cast<attr_t>(COLOURLESS) ? defattr : currattr;
+    int budget = win ? print_budget(win, y, x) : 0;
+    if (budget > 0)
+        wmove(win, y, x);
+
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == '`') {
+            const std::size_t close = text.find('`', i + 1);
+            if (close != std::string_view::npos) {
+                const std::string_view tag = text.substr(i + 1, close - i - 1);
+                const colour_t c = tag == "end" ? BLACK : colour_lookup(tag, bg);
+                // Black would vanish on either background; the default colour is meant.
+                attr = c == BLACK ? defattr : colour_attr(c);
+                i = close + 1;
+                continue;
+            }
+        }
+        // Plain text up to the next tag; a lone backtick is shown as it is.
+        const std::size_t end = std::min(text.find('`', i + 1), text.size());
+        if (budget > 0) {
+            wattrset(win, attr);
+            print_run(win, text, i, end, budget);
+        }
+        i = end;
+    }
+    if (win)
+        wattrset(win, A_NORMAL);
+    return attr;
+}
+
+} // namespace
+
+attr_t wcprint(WINDOW* win, attr_t defattr, attr_t currattr, colour_t bg, int y, int x, std::string_view text)
+{
+    return print_markup(win, defattr, currattr, bg, y, x, text);
+}
+
+attr_t markup_attr_after(attr_t defattr, attr_t currattr, colour_t bg, std::string_view text)
+{
+    return print_markup(nullptr, defattr, currattr, bg, 0, 0, text);
+}
+
+void wprint_plain(WINDOW* win, int y, int x, attr_t attr, std::string_view text)
+{
+    int budget = print_budget(win, y, x);
+    if (budget <= 0)
+        return;
+    wmove(win, y, x);
+    wattrset(win, attr);
+    print_run(win, text, 0, text.size(), budget);
+    wattrset(win, A_NORMAL);
+}
+
+attr_t mvwcprintw(WINDOW* win, attr_t defattr, attr_t currattr, colour_t bg, int y, int x, const char* fmt, ...)
+{
+    va_list args;
+    va_start(args, fmt);
+    const std::string text = vstrf(fmt, args);
+    va_end(args);
+    return wcprint(win, defattr, currattr, bg, y, x, text);
+}
+
+const char* display_glyph_text(display_glyph g)
+{
+    static constexpr const char* utf8[DG_MAX] = {"─", "│", "┌", "┐", "└", "┘", "┬", "┴", "▲", "▼", "█", "■", "►", "◄"};
+    static constexpr const char* ascii[DG_MAX] = {"-", "|", "+", "+", "+", "+", "+", "+", "^", "v", "#", "x", ">", "<"};
+    morvu_assert(g >= 0 && g < DG_MAX);
+    return display_utf8 ? utf8[g] : ascii[g];
+}
+
+void window_put_glyph(WINDOW* win, int y, int x, display_glyph g, attr_t attr)
+{
+    wattrset(win, attr);
+    mvwaddstr(win, y, x, display_glyph_text(g));
+    wattrset(win, A_NORMAL);
+}

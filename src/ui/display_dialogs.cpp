@@ -1,0 +1,727 @@
+// Dialogues: message windows, pop-ups, menus, questions, text and number input, the compass.
+#include "ui/display_internal.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "core/assert.h"
+#include "core/i18n.h"
+#include "core/utils.h"
+
+namespace {
+
+constexpr attr_t NO_ATTR = static_cast<attr_t>(COLOURLESS);
+
+attr_t text_attr()
+{
+    return colour_attr(BLUE_2);
+}
+
+std::string blanks(int n)
+{
+    return std::string(static_cast<std::size_t>(std::max(n, 0)), ' ');
+}
+
+int visible_columns(std::string_view str)
+{
+    return text_columns(str_strip(str));
+}
+
+// Prints a line with mark-up from column x and fills the window row up to
+// column end (exclusive) with blanks in the attribute the line ends in.
+attr_t print_line(display_window* dwin, int row, int x, int end, attr_t attr, const std::string& line)
+{
+    WINDOW* win = dwin->window;
+    wattrset(win, text_attr());
+    mvwaddstr(win, row, 1, blanks(x - 1).c_str());
+    attr = wcprint(win, text_attr(), attr, WHITE_2, row, x, line);
+    const int fill = end - getcurx(win);
+    if (getcury(win) == row && fill > 0) {
+        wattrset(win, attr);
+        waddstr(win, blanks(fill).c_str());
+        wattrset(win, A_NORMAL);
+    }
+    return attr;
+}
+
+void clear_row(display_window* dwin, int row)
+{
+    wattrset(dwin->window, text_attr());
+    mvwaddstr(dwin->window, row, 1, blanks(dwin->width - 2).c_str());
+    wattrset(dwin->window, A_NORMAL);
+}
+
+// Hides the text cursor again however the dialogue that showed it ends.
+struct cursor_guard {
+    ~cursor_guard() { curs_set(0); }
+};
+
+std::string encode_utf8(const std::u32string& text)
+{
+    std::string out;
+    for (char32_t c : text) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::u32string decode_utf8_text(std::string_view text)
+{
+    std::u32string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+        if (length == 1 || i + length > text.size()) {
+            out += lead < 0x80 ? static_cast<char32_t>(lead) : U'?';
+            i++;
+            continue;
+        }
+        char32_t c = lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length; k++)
+            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        out += c;
+        i += length;
+    }
+    return out;
+}
+
+// The number of bytes of the first UTF-8 character.
+int first_char_bytes(std::string_view str)
+{
+    if (str.empty())
+        return 0;
+    int n = 1;
+    while (static_cast<std::size_t>(n) < str.size() && (static_cast<unsigned char>(str[n]) & 0xC0) == 0x80)
+        n++;
+    return n;
+}
+
+std::string trimmed(std::string_view str)
+{
+    const auto first = str.find_first_not_of(" \t\r\n\v\f");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = str.find_last_not_of(" \t\r\n\v\f");
+    return std::string(str.substr(first, last - first + 1));
+}
+
+// The hot key of a menu option: the character after its KEY tag, lower case.
+int option_hotkey(std::string_view option)
+{
+    constexpr std::string_view tag = "`KEY`";
+    const auto at = option.find(tag);
+    if (at == std::string_view::npos || at + tag.size() >= option.size())
+        return 0;
+    const auto c = static_cast<unsigned char>(option[at + tag.size()]);
+    return c < 0x80 ? std::tolower(c) : 0;
+}
+
+bool is_down_key(int key)
+{
+    return key == 'j' || key == '2' || key == KEY_DOWN || key == DK_C2;
+}
+
+bool is_up_key(int key)
+{
+    return key == 'k' || key == '8' || key == KEY_UP || key == DK_A2;
+}
+
+// Keypad keys that stand for digits when Num Lock is on in application mode.
+int keypad_digit(int key)
+{
+    switch (key) {
+    case KEY_C1: return '1';
+    case DK_C2: return '2';
+    case KEY_C3: return '3';
+    case DK_B1: return '4';
+    case KEY_B2: return '5';
+    case DK_B3: return '6';
+    case KEY_A1: return '7';
+    case DK_A2: return '8';
+    case KEY_A3: return '9';
+    default: return key;
+    }
+}
+
+} // namespace
+
+int display_show_message(const char* title, const std::string& message, int indent)
+{
+    int width = std::max(std::min(COLS - 4, DISPLAY_WINDOW_MAX_WIDTH), 5);
+    const text lines = text_wrap(message, width - 4, indent);
+    // Narrower for short texts, but wide enough to show the title.
+    const int title_room = title ? text_columns(title) + 10 : 0;
+    width = std::min(width, std::max(text_width(lines) + 4, title_room));
+    width = std::max(width, 5);
+    const int height = std::clamp(static_cast<int>(lines.size()) + 2, 3, std::max(LINES - 3, 3));
+    display_window_ptr dwin = display_window_new((COLS - width) / 2, (LINES - height) / 2, width, height, title);
+
+    // The colour in force at the start of every line, so a scrolled view keeps it.
+    std::vector<attr_t> start_attr(lines.size() + 1, NO_ATTR);
+    for (std::size_t i = 0; i < lines.size(); i++)
+        start_attr[i + 1] = markup_attr_after(text_attr(), start_attr[i], WHITE_2, lines[i]);
+
+    const int total = static_cast<int>(lines.size());
+    int offset = 0;
+    for (;;) {
+        const int visible = std::max(dwin->height - 2, 1);
+        offset = std::clamp(offset, 0, std::max(total - visible, 0));
+        for (int row = 0; row < visible; row++) {
+            const int line = offset + row;
+            if (line < total)
+                print_line(dwin.get(), row + 1, 2, dwin->width - 1, start_attr[static_cast<std::size_t>(line)],
+                           lines[static_cast<std::size_t>(line)]);
+            else
+                clear_row(dwin.get(), row + 1);
+        }
+        display_window_scrollbar(dwin.get(), offset, visible, total);
+        display_draw();
+
+        const int key = display_scroll_getch(dwin.get(), true);
+        if (is_down_key(key))
+            offset++;
+        else if (is_up_key(key))
+            offset--;
+        else if (key == '7' || key == KEY_HOME || key == KEY_A1)
+            offset = 0;
+        else if (key == '1' || key == KEY_END || key == KEY_C1)
+            offset = total;
+        else if (key == DK_CTRL('d') || key == '3' || key == KEY_NPAGE || key == KEY_C3)
+            offset += std::max(visible - 1, 1);
+        else if (key == DK_CTRL('u') || key == '9' || key == KEY_PPAGE || key == KEY_A3)
+            offset = offset < visible + 2 ? 0 : offset - visible;
+        else if (!display_window_move(dwin.get(), key))
+            return key;
+    }
+}
+
+int display_show_history(const message_log* log, const char* title)
+{
+    morvu_assert(log != nullptr);
+    const int digits = static_cast<int>(std::to_string(log->gtime).size());
+    std::string text;
+    // The current turn's messages are the newest, though not yet history.
+    if (!log->buffer.empty())
+        text += strf("%*u: %s\n", digits, log->gtime, log->buffer.c_str());
+    for (auto it = log->entries.rbegin(); it != log->entries.rend(); ++it)
+        text += strf("%*u: %s\n", digits, it->gtime, it->message.c_str());
+    return display_show_message(title, text, digits + 2);
+}
+
+display_window_ptr display_popup(int x1, int y1, int width, const char* title, const std::string& msg, int indent)
+{
+    const int room = COLS - x1;
+    if (width > 0) {
+        width = std::min(width, room - 1);
+    } else {
+        int msg_len = 0;
+        for (const auto& line : text_wrap(msg, std::max(COLS, 1), 0))
+            msg_len = std::max(msg_len, visible_columns(line));
+        const int title_len = title ? text_columns(title) : 0;
+        const int len = title && title_len >= msg_len - 5 ? title_len + 6 : msg_len;
+        width = len > room - 5 ? room - 5 : len + 4;
+    }
+    width = std::max(width, 5);
+    const text lines = text_wrap(msg, width - 4, indent);
+    const int height = std::max(std::min(static_cast<int>(lines.size()) + 2, LINES - y1), 3);
+
+    display_window_ptr dwin = display_window_new(x1, y1, width, height, title);
+    dwin->closable = false;
+    window_draw_frame(dwin.get());
+    attr_t attr = NO_ATTR;
+    for (int row = 0; row < static_cast<int>(lines.size()) && row < dwin->height - 2; row++)
+        attr = print_line(dwin.get(), row + 1, 2, dwin->width - 1, attr, lines[static_cast<std::size_t>(row)]);
+    display_draw();
+    return dwin;
+}
+
+namespace {
+
+struct menu_layout {
+    int option_width;  // the widest option without mark-up
+    int details_width; // 0 without details
+    int content;       // the window's inner width less the margins
+    text message;
+    std::vector<text> details;
+    int option_rows; // rows shown for options (and details)
+    int message_rows;
+    int width;
+    int height;
+};
+
+menu_layout layout_menu(const char* message, const std::vector<std::string>& options,
+                        const std::vector<std::string>& details)
+{
+    menu_layout m{};
+    for (const auto& option : options)
+        m.option_width = std::max(m.option_width, visible_columns(option));
+    if (!details.empty()) {
+        m.details_width = std::clamp(COLS - m.option_width - 15, 10, 34);
+        m.content = m.details_width + m.option_width + 7;
+    } else {
+        const int message_len = message ? visible_columns(message) : 0;
+        m.content = std::min(std::max(m.option_width + 4, message_len), std::min(COLS - 6, 58));
+        m.content = std::max(m.content, m.option_width + 4);
+    }
+    m.content = std::max(std::min(m.content, COLS - 4), 1);
+
+    if (message)
+        m.message = text_wrap(message, m.content, 0);
+    int rows = static_cast<int>(options.size());
+    for (const auto& detail : details) {
+        m.details.push_back(text_wrap(detail, std::max(m.details_width, 1), 0));
+        rows = std::max(rows, static_cast<int>(m.details.back().size()));
+    }
+
+    m.width = m.content + 4;
+    m.message_rows = static_cast<int>(m.message.size());
+    m.option_rows = rows;
+    m.height = rows + m.message_rows + 4;
+    if (m.height > LINES) {
+        // Options scroll first; the message gives way only on a tiny screen.
+        m.height = std::max(LINES, 1);
+        m.option_rows = std::max(m.height - 4 - m.message_rows, std::min(rows, std::max(m.height - 4, 1)));
+        m.message_rows = std::max(m.height - 4 - m.option_rows, 0);
+    }
+    return m;
+}
+
+struct menu_state {
+    const std::vector<std::string>& options;
+    const std::vector<bool>& disabled;
+    std::vector<std::string> plain; // options without mark-up
+    int selected = 0;
+    int top = 0; // first option shown
+
+    bool enabled(int i) const
+    {
+        return disabled.size() <= static_cast<std::size_t>(i) || !disabled[static_cast<std::size_t>(i)];
+    }
+};
+
+int option_column(const menu_layout& m, bool with_details)
+{
+    return with_details ? 2 : 2 + std::max((m.content - (m.option_width + 4)) / 2, 0);
+}
+
+void draw_menu(display_window* dwin, const menu_layout& m, const menu_state& s, bool with_details)
+{
+    WINDOW* win = dwin->window;
+    attr_t attr = NO_ATTR;
+    for (int row = 1; row < dwin->height - 1; row++)
+        clear_row(dwin, row);
+    for (int i = 0; i < m.message_rows; i++)
+        attr = print_line(dwin, i + 1, 2, dwin->width - 1, attr, m.message[static_cast<std::size_t>(i)]);
+
+    const int first_row = m.message_rows + 2;
+    const int x = option_column(m, with_details);
+    const int n = static_cast<int>(s.options.size());
+    for (int row = 0; row < m.option_rows && s.top + row < n; row++) {
+        const int i = s.top + row;
+        const std::string& plain = s.plain[static_cast<std::size_t>(i)];
+        const int len = text_columns(plain);
+        const int left = (m.option_width - len) / 2;
+        const int right = m.option_width - len - left;
+        if (i == s.selected) {
+            const std::string line = std::string(display_glyph_text(DG_RPOINTER)) + " " + blanks(left) + plain
+                                     + blanks(right) + " " + display_glyph_text(DG_LPOINTER);
+            wprint_plain(win, first_row + row, x, colour_attr(s.enabled(i) ? MAGENTA_2 : GREY50_2), line);
+        } else if (s.enabled(i)) {
+            const std::string line = "  " + blanks(left) + s.options[static_cast<std::size_t>(i)] + blanks(right) + "  ";
+            wcprint(win, colour_attr(GREEN_2), NO_ATTR, WHITE_2, first_row + row, x, line);
+        } else {
+            wprint_plain(win, first_row + row, x, colour_attr(GREEN_2), "  " + blanks(left) + plain + blanks(right) + "  ");
+        }
+    }
+
+    if (with_details) {
+        const int separator = x + m.option_width + 5;
+        for (int row = 0; row < m.option_rows; row++)
+            window_put_glyph(win, first_row + row, separator, DG_VLINE, colour_attr(GREEN_2));
+        if (static_cast<std::size_t>(s.selected) < m.details.size()) {
+            attr_t detail_attr = NO_ATTR;
+            const text& lines = m.details[static_cast<std::size_t>(s.selected)];
+            for (int row = 0; row < m.option_rows && row < static_cast<int>(lines.size()); row++)
+                detail_attr = wcprint(win, text_attr(), detail_attr, WHITE_2, first_row + row, separator + 2,
+                                      lines[static_cast<std::size_t>(row)]);
+        }
+    }
+    if (n > m.option_rows)
+        display_window_scrollbar(dwin, s.top, m.option_rows, n);
+}
+
+// The option under a left click, or -1.
+int option_at(const display_window* dwin, const menu_layout& m, const menu_state& s, bool with_details)
+{
+    const MEVENT& ev = display_mouse_event;
+    const int row = ev.y - dwin->y1 - (m.message_rows + 2);
+    const int x = ev.x - dwin->x1 - option_column(m, with_details);
+    if (row < 0 || row >= m.option_rows || x < 0 || x >= m.option_width + 4)
+        return -1;
+    const int i = s.top + row;
+    return i < static_cast<int>(s.options.size()) ? i : -1;
+}
+
+} // namespace
+
+int display_menu(const char* title, const char* message, const std::vector<std::string>& options,
+                 const std::vector<bool>& disabled, const std::vector<std::string>& details, int initial)
+{
+    return display_menu_at(-1, -1, title, message, options, disabled, details, initial);
+}
+
+int display_menu_at(int anchor_x, int anchor_y, const char* title, const char* message,
+                    const std::vector<std::string>& options, const std::vector<bool>& disabled,
+                    const std::vector<std::string>& details, int initial)
+{
+    const int n = static_cast<int>(options.size());
+    if (n == 0)
+        return -1;
+    std::vector<std::string> trimmed_options;
+    std::vector<int> hotkeys;
+    for (const auto& option : options) {
+        trimmed_options.push_back(trimmed(option));
+        hotkeys.push_back(option_hotkey(trimmed_options.back()));
+    }
+    const bool with_details = !details.empty();
+    const menu_layout m = layout_menu(message, trimmed_options, details);
+
+    menu_state s{trimmed_options, disabled, {}, 0, 0};
+    for (const auto& option : trimmed_options)
+        s.plain.push_back(str_strip(option));
+    s.selected = initial >= 0 && initial < n ? initial : 0;
+    if (!s.enabled(s.selected))
+        for (int i = 0; i < n; i++)
+            if (s.enabled(i)) {
+                s.selected = i;
+                break;
+            }
+
+    const int x = anchor_x < 0 ? (COLS - m.width) / 2 : anchor_x + 1;
+    const int y = anchor_y < 0 ? (LINES - m.height) / 2 : anchor_y;
+    display_window_ptr dwin = display_window_new(x, y, m.width, m.height, title);
+
+    for (;;) {
+        if (s.selected < s.top)
+            s.top = s.selected;
+        if (s.selected >= s.top + m.option_rows)
+            s.top = s.selected - m.option_rows + 1;
+        draw_menu(dwin.get(), m, s, with_details);
+        display_draw();
+
+        const int key = display_getch(dwin.get());
+        if (display_is_enter(key) || key == ' ') {
+            if (s.enabled(s.selected))
+                return s.selected;
+        } else if (key == DK_ESCAPE) {
+            return -1;
+        } else if (key == KEY_DOWN || key == DK_C2) {
+            s.selected = (s.selected + 1) % n;
+        } else if (key == KEY_UP || key == DK_A2) {
+            s.selected = (s.selected + n - 1) % n;
+        } else if (key == KEY_MOUSE) {
+            const MEVENT& ev = display_mouse_event;
+            if (ev.bstate & BUTTON4_PRESSED) {
+                s.selected = (s.selected + n - 1) % n;
+            } else if (ev.bstate & BUTTON5_PRESSED) {
+                s.selected = (s.selected + 1) % n;
+            } else if (const int i = mouse_left_pressed(ev) ? option_at(dwin.get(), m, s, with_details) : -1; i >= 0) {
+                s.selected = i;
+                if (s.enabled(i))
+                    return i;
+            } else {
+                display_window_move(dwin.get(), key);
+            }
+        } else if (const auto hit = std::find(hotkeys.begin(), hotkeys.end(), key >= 0 && key < 0x80 ? std::tolower(key) : -1);
+                   key > 0 && hit != hotkeys.end()) {
+            s.selected = static_cast<int>(hit - hotkeys.begin());
+            if (s.enabled(s.selected))
+                return s.selected;
+        } else {
+            display_window_move(dwin.get(), key);
+        }
+    }
+}
+
+bool display_get_yesno(const char* question, const char* title, const char* yes, const char* no)
+{
+    const auto label = [](const char* text) {
+        const int first = first_char_bytes(text);
+        return strf("`KEY`%.*s`end`%s", first, text, text + first);
+    };
+    const std::vector<std::string> options{label(yes ? yes : _("Yes")), label(no ? no : _("No"))};
+    return display_menu(title, question, options, {}, {}, 1) == 0;
+}
+
+std::optional<std::string> display_get_string(const char* title, const char* caption, const char* value, int max_len)
+{
+    if (COLS - 4 < max_len + 5)
+        max_len = COLS - 9;
+    max_len = std::max(max_len, 1);
+    const int caption_len = caption ? visible_columns(caption) : 0;
+    int width;
+    if (caption_len + max_len + 5 <= COLS - 4)
+        width = caption_len + max_len + 6;
+    else if (caption_len + 5 <= COLS - 4)
+        width = std::max(caption_len, max_len) + 5;
+    else
+        width = COLS - 9;
+    width = std::max(width, 6);
+
+    const text lines = caption ? text_wrap(caption, width - 5, 0) : text{};
+    const int caption_rows = static_cast<int>(lines.size());
+    int field_col = lines.empty() ? 2 : visible_columns(lines.back()) + 3;
+    const bool own_row = lines.empty() || width < max_len + field_col + 2;
+    if (own_row)
+        field_col = 2;
+    const int field_row = own_row ? caption_rows + 1 : caption_rows;
+    // The field always fits into the window, also on a narrow screen.
+    max_len = std::clamp(max_len, 1, std::max(std::min(width, COLS) - field_col - 2, 1));
+    const int height = caption_rows + (own_row ? 3 : 2);
+
+    display_window_ptr dwin = display_window_new((COLS - width) / 2, (LINES - height) / 2, width, height, title);
+    std::u32string input = decode_utf8_text(value ? value : "");
+    if (static_cast<int>(input.size()) > max_len)
+        input.resize(static_cast<std::size_t>(max_len));
+    std::size_t cursor = input.size();
+    bool insert = true;
+    const cursor_guard hide_cursor_at_end;
+
+    for (;;) {
+        WINDOW* win = dwin->window;
+        attr_t attr = NO_ATTR;
+        for (int i = 0; i < caption_rows; i++)
+            attr = print_line(dwin.get(), i + 1, 2, dwin->width - 1, attr, lines[static_cast<std::size_t>(i)]);
+        const std::string shown = encode_utf8(input);
+        wprint_plain(win, field_row, field_col, colour_attr(GREY50_2), text_pad(shown, max_len + 1));
+        wmove(win, field_row, field_col + text_columns(encode_utf8(input.substr(0, cursor))));
+        curs_set(insert ? 1 : 2);
+        display_draw_with_cursor(dwin.get());
+
+        const int key = display_getch(dwin.get());
+        if (display_is_enter(key))
+            break;
+        if (key == DK_ESCAPE)
+            return std::nullopt;
+        if (display_is_backspace(key)) {
+            if (cursor > 0)
+                input.erase(--cursor, 1);
+        } else if (key == KEY_DC) {
+            if (cursor < input.size())
+                input.erase(cursor, 1);
+        } else if (key == KEY_LEFT) {
+            cursor -= cursor > 0 ? 1 : 0;
+        } else if (key == KEY_RIGHT) {
+            cursor += cursor < input.size() ? 1 : 0;
+        } else if (key == KEY_HOME) {
+            cursor = 0;
+        } else if (key == KEY_END) {
+            cursor = input.size();
+        } else if (key == KEY_IC) {
+            insert = !insert;
+        } else if (key >= 0x20 && key < 0x7F) {
+            if (!insert && cursor < input.size())
+                input[cursor++] = static_cast<char32_t>(key);
+            else if (static_cast<int>(input.size()) < max_len)
+                input.insert(cursor++, 1, static_cast<char32_t>(key));
+            else
+                beep();
+        } else if (key == KEY_MOUSE && mouse_left_pressed(display_mouse_event)
+                   && display_mouse_event.y == dwin->y1 + field_row) {
+            const int x = display_mouse_event.x - dwin->x1 - field_col;
+            if (x >= 0 && x <= max_len)
+                cursor = std::min(static_cast<std::size_t>(x), input.size());
+        } else if (!display_window_move(dwin.get(), key)) {
+            beep();
+        }
+    }
+    if (input.empty())
+        return std::nullopt;
+    return encode_utf8(input);
+}
+
+int display_get_count(const char* caption, int value)
+{
+    constexpr int MAX_DIGITS = 7;
+    constexpr int MAX_COUNT = 9999999;
+    const int caption_len = caption ? visible_columns(caption) : 0;
+    const int width = std::max(std::min(caption_len + 13, COLS - 4), 13);
+    text lines = caption ? text_wrap(caption, std::max(width - 13, 1), 0) : text{};
+    if (lines.empty())
+        lines.emplace_back();
+    const int field_row = static_cast<int>(lines.size());
+    const int field_col = width - 10;
+    const int ok_row = field_row + 2;
+    const std::string ok = strf(" %s ", _("OK"));
+    const int ok_col = std::max((width - text_columns(ok)) / 2, 1);
+    const int height = field_row + 4;
+
+    display_window_ptr dwin = display_window_new((COLS - width) / 2, (LINES - height) / 2, width, height, nullptr);
+    value = std::clamp(value, 0, MAX_COUNT);
+    std::string digits = std::to_string(value);
+    std::size_t cursor = 0;
+    bool insert = false;
+    const cursor_guard hide_cursor_at_end;
+
+    for (;;) {
+        WINDOW* win = dwin->window;
+        attr_t attr = NO_ATTR;
+        for (int i = 0; i < field_row; i++)
+            attr = print_line(dwin.get(), i + 1, 2, field_col - 1, attr, lines[static_cast<std::size_t>(i)]);
+        wprint_plain(win, field_row, field_col, colour_attr(GREY50_2), text_pad(digits, 8));
+        wprint_plain(win, ok_row, ok_col, colour_attr(MAGENTA_2), ok);
+        wmove(win, field_row, field_col + static_cast<int>(cursor));
+        curs_set(insert ? 1 : 2);
+        display_draw_with_cursor(dwin.get());
+
+        const int key = keypad_digit(display_getch(dwin.get()));
+        if (display_is_enter(key))
+            break;
+        if (key == DK_ESCAPE || key == 'n')
+            return 0;
+        if (key == 'd' || key == 'g' || key == 'p' || key == 'y')
+            return value;
+        if (key == KEY_HOME) {
+            cursor = 0;
+        } else if (key == KEY_END) {
+            cursor = digits.size();
+        } else if (key == KEY_LEFT) {
+            cursor -= cursor > 0 ? 1 : 0;
+        } else if (key == KEY_RIGHT) {
+            cursor += cursor < digits.size() ? 1 : 0;
+        } else if (display_is_backspace(key)) {
+            if (cursor > 0)
+                digits.erase(--cursor, 1);
+        } else if (key == KEY_DC) {
+            if (cursor < digits.size())
+                digits.erase(cursor, 1);
+        } else if (key == KEY_IC) {
+            insert = !insert;
+        } else if (key >= '0' && key <= '9') {
+            if (!insert && cursor < digits.size())
+                digits[cursor++] = static_cast<char>(key);
+            else if (static_cast<int>(digits.size()) < MAX_DIGITS)
+                digits.insert(cursor++, 1, static_cast<char>(key));
+            else
+                beep();
+        } else if (key == KEY_MOUSE) {
+            const MEVENT& ev = display_mouse_event;
+            const int row = ev.y - dwin->y1, col = ev.x - dwin->x1;
+            if (ev.bstate & (BUTTON4_PRESSED | BUTTON5_PRESSED)) {
+                const int current = digits.empty() ? 0 : std::stoi(digits);
+                const int changed = current + ((ev.bstate & BUTTON4_PRESSED) ? 1 : -1);
+                digits = std::to_string(std::clamp(changed, 0, MAX_COUNT));
+                cursor = digits.size();
+            } else if (mouse_left_pressed(ev) && row == ok_row && col >= ok_col && col < ok_col + text_columns(ok)) {
+                break;
+            } else if (mouse_left_pressed(ev) && row == field_row && col >= field_col && col < field_col + 8) {
+                cursor = std::min(static_cast<std::size_t>(col - field_col), digits.size());
+            } else if (!display_window_move(dwin.get(), key)) {
+                beep();
+            }
+        } else if (!display_window_move(dwin.get(), key)) {
+            beep();
+        }
+    }
+    return digits.empty() ? 0 : std::stoi(digits);
+}
+
+namespace {
+
+struct compass_point {
+    direction dir;
+    int row;
+    int column; // offset from the compass's first column
+};
+
+constexpr compass_point compass_points[] = {
+    {GD_NW, 3, 0},   {GD_NORTH, 3, 2}, {GD_NE, 3, 4}, {GD_WEST, 5, 0}, {GD_CURR, 5, 2},
+    {GD_EAST, 5, 4}, {GD_SW, 7, 0},    {GD_SOUTH, 7, 2}, {GD_SE, 7, 4},
+};
+
+direction direction_of_key(int key)
+{
+    switch (key) {
+    case '1': case 'b': case KEY_END: case KEY_C1: return GD_SW;
+    case '2': case 'j': case KEY_DOWN: case DK_C2: return GD_SOUTH;
+    case '3': case 'n': case KEY_NPAGE: case KEY_C3: return GD_SE;
+    case '4': case 'h': case KEY_LEFT: case DK_B1: return GD_WEST;
+    case '6': case 'l': case KEY_RIGHT: case DK_B3: return GD_EAST;
+    case '7': case 'y': case KEY_HOME: case KEY_A1: return GD_NW;
+    case '8': case 'k': case KEY_UP: case DK_A2: return GD_NORTH;
+    case '9': case 'u': case KEY_PPAGE: case KEY_A3: return GD_NE;
+    case '5': case '.': case KEY_B2: return GD_CURR;
+    default: return GD_NONE;
+    }
+}
+
+} // namespace
+
+direction display_get_direction(const char* title, const char* message, const std::array<bool, GD_MAX>* available)
+{
+    std::array<bool, GD_MAX> allowed{};
+    if (available) {
+        allowed = *available;
+    } else {
+        allowed.fill(true);
+        allowed[GD_CURR] = false;
+    }
+    allowed[GD_NONE] = false;
+
+    const int message_len = message ? visible_columns(message) : 0;
+    const int title_len = title ? text_columns(title) : 0;
+    int width = std::max({9, message_len + 4, title_len + 10});
+    width = std::max(std::min(width, COLS - 4), 1);
+    const int x1 = (std::min(MAP_MAX_X, COLS) - width) / 2;
+    const int y1 = LINES / 2 - 4;
+    display_window_ptr dwin = display_window_new(x1, y1, width, 10, title);
+    WINDOW* win = dwin->window;
+
+    if (message)
+        wcprint(win, text_attr(), NO_ATTR, WHITE_2, 1, std::max((width - message_len) / 2, 1), message);
+    const int c = std::max(1, (width - 5) / 2);
+    wprint_plain(win, 4, c + 1, text_attr(), "\\|/");
+    wprint_plain(win, 5, c + 1, text_attr(), "- -");
+    wprint_plain(win, 6, c + 1, text_attr(), "/|\\");
+    for (const auto& point : compass_points)
+        if (allowed[point.dir])
+            wprint_plain(win, point.row, c + point.column, colour_attr(CYAN_2), std::string(1, static_cast<char>('0' + point.dir)));
+    display_draw();
+
+    for (;;) {
+        const int key = display_getch(dwin.get());
+        if (key == DK_ESCAPE)
+            return GD_NONE;
+        if (const direction dir = direction_of_key(key); dir != GD_NONE) {
+            if (allowed[dir])
+                return dir;
+            continue;
+        }
+        if (key == KEY_MOUSE && mouse_left_pressed(display_mouse_event)) {
+            const int row = display_mouse_event.y - dwin->y1, col = display_mouse_event.x - dwin->x1 - c;
+            const auto hit = std::find_if(std::begin(compass_points), std::end(compass_points),
+                                          [&](const compass_point& p) { return p.row == row && p.column == col; });
+            if (hit != std::end(compass_points)) {
+                if (allowed[hit->dir])
+                    return hit->dir;
+                continue;
+            }
+        }
+        display_window_move(dwin.get(), key);
+    }
+}

@@ -1,0 +1,113 @@
+// The curses side of the display, shared by the modules of src/ui only.
+#pragma once
+
+#include <curses.h>
+#include <panel.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/colours.h"
+#include "ui/display.h"
+
+constexpr int DISPLAY_WINDOW_MAX_WIDTH = 78;
+
+// The scroll state last drawn into a window's right border.
+struct window_scrollbar {
+    int offset = 0;
+    int visible = 0;
+    int total = 0;
+    bool shown = false;
+};
+
+struct display_window {
+    int x1 = 0;
+    int y1 = 0;
+    int width = 0;
+    int height = 0;
+    std::optional<std::string> title;
+    std::optional<std::string> caption;
+    WINDOW* window = nullptr;
+    PANEL* panel = nullptr;
+    void (*destructor)(void*) = nullptr;
+    void* destructor_data = nullptr;
+    bool closable = true;
+    window_scrollbar scrollbar;
+};
+
+// Screen coordinates of the scroll bar drawn last; col is -1 when there is none.
+struct display_scrollbar_coords {
+    int col = -1;
+    int track_top = 0;
+    int track_bottom = 0;
+    int thumb_top = 0;
+    int thumb_bottom = 0;
+};
+
+// Open windows in creation order; the records belong to their creators.
+extern std::vector<display_window*> windows;
+extern MEVENT display_mouse_event;
+extern display_scrollbar_coords display_scrollbar;
+
+// Whether the locale can show the box, arrow and bar characters.
+extern bool display_utf8;
+
+// Everything that follows starting curses: keys, mouse, colours, cursor.
+// display_init calls it; tests call it on a virtual terminal.
+void display_setup();
+
+// The attribute that shows colour c, with the colour pair chosen for it.
+attr_t colour_attr(colour_t c);
+
+// A key from win (or the screen) as the terminal sent it, without translations;
+// ERR when timeout_ms (when not negative) passes without input.
+int display_read_key(WINDOW* win, int timeout_ms);
+
+// Prints text at (y, x) honouring mark-up; returns the attribute in force at its end.
+// Printing stops before the window's last column (its border) and never wraps.
+attr_t wcprint(WINDOW* win, attr_t defattr, attr_t currattr, colour_t bg, int y, int x, std::string_view text);
+// The attribute in force after text, as wcprint would return it.
+attr_t markup_attr_after(attr_t defattr, attr_t currattr, colour_t bg, std::string_view text);
+// Prints text as it is, without reading mark-up, within the window like wcprint.
+void wprint_plain(WINDOW* win, int y, int x, attr_t attr, std::string_view text);
+attr_t mvwcprintw(WINDOW* win, attr_t defattr, attr_t currattr, colour_t bg, int y, int x, const char* fmt, ...)
+    __attribute__((format(printf, 7, 8)));
+
+// Display columns of a UTF-8 text (mark-up counted as text).
+int text_columns(std::string_view str);
+// The longest start of str that takes at most cols columns.
+std::string text_cut(std::string_view str, int cols);
+// str cut or padded with blanks to exactly cols columns.
+std::string text_pad(std::string_view str, int cols);
+// Display columns of the longest line, mark-up not counted.
+int text_width(const std::vector<std::string>& lines);
+
+enum display_glyph {
+    DG_HLINE,
+    DG_VLINE,
+    DG_ULCORNER,
+    DG_URCORNER,
+    DG_LLCORNER,
+    DG_LRCORNER,
+    DG_TTEE,
+    DG_BTEE,
+    DG_UARROW,
+    DG_DARROW,
+    DG_BLOCK,
+    DG_CLOSE,
+    DG_RPOINTER,
+    DG_LPOINTER,
+    DG_MAX
+};
+// The glyph as UTF-8, or its ASCII stand-in outside a UTF-8 locale.
+const char* display_glyph_text(display_glyph g);
+void window_put_glyph(WINDOW* win, int y, int x, display_glyph g, attr_t attr);
+
+// Redraws border, title, close button, caption and scroll bar.
+void window_draw_frame(display_window* dwin);
+// Updates the screen and leaves the terminal's cursor in dwin's cursor position.
+void display_draw_with_cursor(display_window* dwin);
+// Whether the last mouse event is a left press or click.
+bool mouse_left_pressed(const MEVENT& ev);

@@ -1,0 +1,435 @@
+// Pop-up windows: creation and stacking, frames, scroll bars, moving and dragging.
+#include "ui/display_internal.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cctype>
+#include <climits>
+#include <cwchar>
+#include <cwctype>
+
+#include "core/assert.h"
+
+namespace {
+
+// What lies beneath the windows. Once a game exists this repaints its screen.
+void repaint_beneath()
+{
+    display_draw();
+}
+
+struct scrollbar_geometry {
+    int track;     // rows of the track, from row 2
+    int thumb_top; // first thumb row, relative to the window
+    int thumb;     // thumb rows
+};
+
+scrollbar_geometry scrollbar_layout(const display_window* dwin)
+{
+    const window_scrollbar& sb = dwin->scrollbar;
+    const int track = std::max(dwin->height - 4, 0);
+    if (track == 0 || sb.total <= 0)
+        return {track, 2, 0};
+    const int thumb = std::clamp(sb.visible * track / sb.total, 1, track);
+    const int range = sb.total - sb.visible;
+    const int pos = range > 0 ? std::clamp(sb.offset * (track - thumb) / range, 0, track - thumb) : 0;
+    return {track, 2 + pos, thumb};
+}
+
+void draw_scrollbar(display_window* dwin)
+{
+    const window_scrollbar& sb = dwin->scrollbar;
+    if (!sb.shown || dwin->height < 4) {
+        display_scrollbar.col = -1;
+        return;
+    }
+    WINDOW* win = dwin->window;
+    const int col = dwin->width - 1;
+    window_put_glyph(win, 1, col, DG_UARROW, colour_attr(sb.offset > 0 ? BLACK_2 : GREEN_2));
+    window_put_glyph(win, dwin->height - 2, col, DG_DARROW,
+                     colour_attr(sb.offset + sb.visible < sb.total ? BLACK_2 : GREEN_2));
+    const scrollbar_geometry g = scrollbar_layout(dwin);
+    for (int row = g.thumb_top; row < g.thumb_top + g.thumb; row++)
+        window_put_glyph(win, row, col, DG_BLOCK, colour_attr(BLACK_2));
+
+    display_scrollbar = {dwin->x1 + col, dwin->y1 + 2, dwin->y1 + 1 + g.track, dwin->y1 + g.thumb_top,
+                         dwin->y1 + g.thumb_top + g.thumb - 1};
+}
+
+void draw_border(display_window* dwin)
+{
+    WINDOW* win = dwin->window;
+    const attr_t attr = colour_attr(GREEN_2);
+    const int w = dwin->width, h = dwin->height;
+    wattrset(win, attr);
+    for (int x = 1; x < w - 1; x++) {
+        mvwaddstr(win, 0, x, display_glyph_text(DG_HLINE));
+        if (h > 1)
+            mvwaddstr(win, h - 1, x, display_glyph_text(DG_HLINE));
+    }
+    for (int y = 1; y < h - 1; y++) {
+        mvwaddstr(win, y, 0, display_glyph_text(DG_VLINE));
+        if (w > 1)
+            mvwaddstr(win, y, w - 1, display_glyph_text(DG_VLINE));
+    }
+    mvwaddstr(win, 0, 0, display_glyph_text(DG_ULCORNER));
+    if (w > 1)
+        mvwaddstr(win, 0, w - 1, display_glyph_text(DG_URCORNER));
+    if (h > 1) {
+        mvwaddstr(win, h - 1, 0, display_glyph_text(DG_LLCORNER));
+        // The last cell: curses cannot advance past it, but it is drawn.
+        if (w > 1)
+            mvwaddstr(win, h - 1, w - 1, display_glyph_text(DG_LRCORNER));
+    }
+    wattrset(win, A_NORMAL);
+}
+
+std::string capitalised(const std::string& title)
+{
+    if (title.empty())
+        return title;
+    const auto lead = static_cast<unsigned char>(title[0]);
+    if (lead < 0x80) {
+        std::string result = title;
+        result[0] = static_cast<char>(std::toupper(lead));
+        return result;
+    }
+    // Decode the first character to upper-case it with the locale's rules.
+    std::mbstate_t state{};
+    wchar_t wc = 0;
+    const std::size_t length = std::mbrtowc(&wc, title.data(), title.size(), &state);
+    if (length == 0 || length > title.size())
+        return title;
+    char buffer[MB_LEN_MAX];
+    state = {};
+    const std::size_t out = std::wcrtomb(buffer, static_cast<wchar_t>(std::towupper(static_cast<wint_t>(wc))), &state);
+    if (out == static_cast<std::size_t>(-1))
+        return title;
+    return std::string(buffer, out) + title.substr(length);
+}
+
+// Prints text without mark-up, cut to cols columns.
+void print_plain(WINDOW* win, int y, int x, attr_t attr, const std::string& text, int cols)
+{
+    if (cols > 0)
+        wprint_plain(win, y, x, attr, text_cut(text, cols));
+}
+
+bool release_window(display_window* dwin)
+{
+    if (!dwin->window)
+        return false;
+    windows.erase(std::remove(windows.begin(), windows.end(), dwin), windows.end());
+    del_panel(dwin->panel);
+    delwin(dwin->window);
+    dwin->panel = nullptr;
+    dwin->window = nullptr;
+    return true;
+}
+
+void place_window(display_window* dwin, int x1, int y1)
+{
+    const int x = std::clamp(x1, 0, std::max(COLS - dwin->width, 0));
+    const int y = std::clamp(y1, 0, std::max(LINES - dwin->height, 0));
+    if (x == dwin->x1 && y == dwin->y1)
+        return;
+    if (move_panel(dwin->panel, y, x) == OK) {
+        dwin->x1 = x;
+        dwin->y1 = y;
+    }
+}
+
+// After the terminal changed its size: curses has shrunk what no longer fits.
+void fit_windows_to_screen()
+{
+    for (display_window* dwin : windows) {
+        int h, w;
+        getmaxyx(dwin->window, h, w);
+        dwin->width = w;
+        dwin->height = h;
+        place_window(dwin, dwin->x1, dwin->y1);
+        window_draw_frame(dwin);
+    }
+}
+
+// Moves the window with the pointer while the left button is held on its title bar.
+void drag_window(display_window* dwin)
+{
+    const int grab = display_mouse_event.x - dwin->x1;
+    for (;;) {
+        const int key = display_read_key(dwin->window, -1);
+        if (key == ERR)
+            return;
+        if (key != KEY_MOUSE) {
+            ungetch(key);
+            return;
+        }
+        MEVENT ev;
+        if (getmouse(&ev) != OK)
+            continue;
+        display_mouse_event = ev;
+        const bool moved = ev.bstate & (REPORT_MOUSE_POSITION | BUTTON1_PRESSED | BUTTON1_RELEASED);
+        if (!moved) {
+            ungetmouse(&ev);
+            return;
+        }
+        place_window(dwin, ev.x - grab, ev.y);
+        display_draw();
+        if (ev.bstate & BUTTON1_RELEASED)
+            return;
+    }
+}
+
+bool on_title_bar(const display_window* dwin, const MEVENT& ev)
+{
+    return (ev.bstate & BUTTON1_PRESSED) && !(ev.bstate & REPORT_MOUSE_POSITION) && ev.y == dwin->y1 && ev.x >= dwin->x1 && ev.x < dwin->x1 + dwin->width;
+}
+
+// The arrow button the pointer is on: the key it gives, or 0.
+int scroll_arrow_at(const display_window* dwin, int x, int y)
+{
+    if (!dwin->scrollbar.shown || dwin->height < 4 || x != dwin->x1 + dwin->width - 1)
+        return 0;
+    if (y == dwin->y1 + 1)
+        return KEY_UP;
+    if (y == dwin->y1 + dwin->height - 2)
+        return KEY_DOWN;
+    return 0;
+}
+
+// A held scroll arrow repeats its key until released or left.
+struct held_arrow {
+    const display_window* dwin = nullptr;
+    int key = 0;
+};
+held_arrow held;
+
+constexpr int REPEAT_MS = 120;
+
+// The repeated key while the arrow is held, or 0 once it is let go.
+int repeat_held_arrow(display_window* dwin)
+{
+    using clock = std::chrono::steady_clock;
+    for (;;) {
+        const auto start = clock::now();
+        const int key = display_read_key(dwin->window, REPEAT_MS);
+        if (key == ERR) {
+            // An early ERR is the end of input, not the pause of a held button.
+            if (clock::now() - start >= std::chrono::milliseconds(REPEAT_MS / 2))
+                return held.key;
+            held = {};
+            return 0;
+        }
+        if (key != KEY_MOUSE) {
+            held = {};
+            ungetch(key);
+            return 0;
+        }
+        MEVENT ev;
+        if (getmouse(&ev) != OK)
+            continue;
+        display_mouse_event = ev;
+        if (ev.bstate & BUTTON1_RELEASED) {
+            held = {};
+            return 0;
+        }
+        if (ev.bstate & REPORT_MOUSE_POSITION) {
+            if (scroll_arrow_at(dwin, ev.x, ev.y) == held.key)
+                continue;
+            held = {};
+            return 0;
+        }
+        held = {};
+        ungetmouse(&ev);
+        return 0;
+    }
+}
+
+} // namespace
+
+void display_window_deleter::operator()(display_window* dwin) const
+{
+    const bool was_open = release_window(dwin);
+    std::unique_ptr<display_window> owner(dwin);
+    if (held.dwin == dwin)
+        held = {};
+    if (was_open && display_available())
+        repaint_beneath();
+}
+
+display_window_ptr display_window_new(int x1, int y1, int width, int height, const char* title)
+{
+    morvu_assert(display_available());
+    display_window_ptr dwin(std::make_unique<display_window>().release());
+    dwin->width = std::clamp(width, 1, std::max(COLS, 1));
+    dwin->height = std::clamp(height, 1, std::max(LINES, 1));
+    dwin->x1 = std::clamp(x1, 0, std::max(COLS - dwin->width, 0));
+    dwin->y1 = std::clamp(y1, 0, std::max(LINES - dwin->height, 0));
+    if (title)
+        dwin->title = title;
+
+    dwin->window = newwin(dwin->height, dwin->width, dwin->y1, dwin->x1);
+    morvu_assert(dwin->window != nullptr);
+    keypad(dwin->window, TRUE);
+    wbkgd(dwin->window, ' ' | colour_attr(BLUE_2));
+    dwin->panel = new_panel(dwin->window);
+    morvu_assert(dwin->panel != nullptr);
+    window_draw_frame(dwin.get());
+    windows.push_back(dwin.get());
+    repaint_beneath();
+    return dwin;
+}
+
+void display_window_destroy(display_window_ptr dwin)
+{
+    dwin.reset();
+}
+
+void display_windows_hide()
+{
+    for (display_window* dwin : windows)
+        hide_panel(dwin->panel);
+    display_draw();
+}
+
+void display_windows_show()
+{
+    for (display_window* dwin : windows)
+        show_panel(dwin->panel);
+    display_draw();
+}
+
+void display_windows_destroy_all()
+{
+    const std::vector<display_window*> open(windows.rbegin(), windows.rend());
+    for (display_window* dwin : open) {
+        if (dwin->destructor)
+            dwin->destructor(dwin->destructor_data);
+        release_window(dwin);
+    }
+    held = {};
+    repaint_beneath();
+}
+
+void display_window_set_destructor(display_window* dwin, void (*destructor)(void*), void* data)
+{
+    dwin->destructor = destructor;
+    dwin->destructor_data = data;
+}
+
+void window_draw_frame(display_window* dwin)
+{
+    if (!dwin->window)
+        return;
+    WINDOW* win = dwin->window;
+    draw_border(dwin);
+    if (dwin->title && !dwin->title->empty() && dwin->width > 10)
+        print_plain(win, 0, 2, colour_attr(CYAN_2), " " + text_cut(capitalised(*dwin->title), dwin->width - 10) + " ",
+                    dwin->width - 3);
+    if (dwin->closable && dwin->width >= 8) {
+        mvwaddch(win, 0, dwin->width - 5, ' ' | colour_attr(BLACK_2));
+        window_put_glyph(win, 0, dwin->width - 4, DG_CLOSE, colour_attr(BLACK_2));
+        mvwaddch(win, 0, dwin->width - 3, ' ' | colour_attr(BLACK_2));
+    }
+    if (dwin->caption && dwin->height > 1 && dwin->width > 4)
+        wcprint(win, colour_attr(BLACK_2), static_cast<attr_t>(COLOURLESS), WHITE_2, dwin->height - 1, 3,
+                " " + *dwin->caption + " ");
+    draw_scrollbar(dwin);
+}
+
+void display_window_update_title(display_window* dwin, const char* title)
+{
+    if (title)
+        dwin->title = title;
+    else
+        dwin->title.reset();
+    window_draw_frame(dwin);
+    display_draw();
+}
+
+void display_window_update_caption(display_window* dwin, std::optional<std::string> caption)
+{
+    dwin->caption = std::move(caption);
+    window_draw_frame(dwin);
+    display_draw();
+}
+
+void display_window_scrollbar(display_window* dwin, int offset, int visible, int total)
+{
+    dwin->scrollbar = {offset, visible, total, visible < total};
+    window_draw_frame(dwin);
+}
+
+bool display_window_move(display_window* dwin, int key)
+{
+    const bool open = dwin && dwin->window;
+    switch (key) {
+    case 0:
+        flushinp();
+        return true;
+    case DK_CTRL('l'):
+        clearok(curscr, TRUE);
+        repaint_beneath();
+        return true;
+    case KEY_RESIZE:
+        fit_windows_to_screen();
+        clearok(curscr, TRUE);
+        repaint_beneath();
+        return true;
+    case DK_ALT_ENTER:
+        display_toggle_fullscreen(true);
+        display_draw();
+        return true;
+    case DK_CTRL_LEFT:
+    case DK_CTRL_RIGHT:
+    case DK_CTRL_UP:
+    case DK_CTRL_DOWN:
+        if (!open)
+            return false;
+        place_window(dwin, dwin->x1 + (key == DK_CTRL_LEFT ? -1 : key == DK_CTRL_RIGHT ? 1 : 0),
+                     dwin->y1 + (key == DK_CTRL_UP ? -1 : key == DK_CTRL_DOWN ? 1 : 0));
+        display_draw();
+        return true;
+    case KEY_MOUSE:
+        if (!open || !on_title_bar(dwin, display_mouse_event))
+            return false;
+        drag_window(dwin);
+        return true;
+    default:
+        return false;
+    }
+}
+
+int display_scroll_getch(display_window* dwin, bool autoscroll)
+{
+    if (held.dwin && held.dwin == dwin && dwin->window) {
+        if (const int key = repeat_held_arrow(dwin))
+            return key;
+    }
+    const int key = display_getch(dwin);
+    if (key != KEY_MOUSE || !dwin || !dwin->window)
+        return key;
+
+    const MEVENT& ev = display_mouse_event;
+    if (ev.bstate & BUTTON4_PRESSED)
+        return KEY_UP;
+    if (ev.bstate & BUTTON5_PRESSED)
+        return KEY_DOWN;
+    if (!mouse_left_pressed(ev) || !dwin->scrollbar.shown)
+        return key;
+
+    if (const int arrow = scroll_arrow_at(dwin, ev.x, ev.y)) {
+        if (autoscroll && (ev.bstate & BUTTON1_PRESSED))
+            held = {dwin, arrow};
+        return arrow;
+    }
+    if (ev.x != dwin->x1 + dwin->width - 1 || dwin->height < 4)
+        return key;
+    const scrollbar_geometry g = scrollbar_layout(dwin);
+    const int row = ev.y - dwin->y1;
+    if (row >= 2 && row < g.thumb_top)
+        return KEY_PPAGE;
+    if (row >= g.thumb_top + g.thumb && row < 2 + g.track)
+        return KEY_NPAGE;
+    return key;
+}

@@ -1,0 +1,404 @@
+// Line of sight, rays, trajectories, sight obstacles and fields of view.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "combat/effects.h"
+#include "dungeon/fov.h"
+#include "dungeon/map.h"
+#include "items/inventory.h"
+#include "monsters/monsters.h"
+#include "player/player.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+constexpr int Z = 1;
+
+position at(int x, int y, int z = Z)
+{
+    return pos_new(x, y, z);
+}
+
+class Sight : public game_test {
+protected:
+    void SetUp() override
+    {
+        game_test::SetUp();
+        m = game_map(morvu, Z);
+        clear(LT_FLOOR);
+        // The player watches from another level unless a test moves it.
+        morvu->p->pos = pos_new(1, 1, 0);
+    }
+
+    // Every cell becomes plain ground of one type, with nothing on it.
+    void clear(map_tile_t type)
+    {
+        for (auto& row : m->grid)
+            for (map_tile& cell : row) {
+                cell.type = type;
+                cell.sobject = LS_NONE;
+                cell.trap = TT_NONE;
+                cell.m_oid = 0;
+                inv_destroy(&cell.ilist, false);
+            }
+    }
+
+    // Draws a picture with its top left corner at (x0, y0): '#' wall,
+    // '.' floor, '+' closed door, '|' mirror, '~' deep water, '=' lava.
+    void draw(int x0, int y0, const std::vector<std::string>& picture)
+    {
+        for (int dy = 0; dy < static_cast<int>(picture.size()); dy++)
+            for (int dx = 0; dx < static_cast<int>(picture[dy].size()); dx++) {
+                const position pos = at(x0 + dx, y0 + dy);
+                switch (picture[dy][dx]) {
+                case '#': map_tiletype_set(m, pos, LT_WALL); break;
+                case '.': map_tiletype_set(m, pos, LT_FLOOR); break;
+                case '~': map_tiletype_set(m, pos, LT_DEEPWATER); break;
+                case '=': map_tiletype_set(m, pos, LT_LAVA); break;
+                case '+': map_sobject_set(m, pos, LS_CLOSEDDOOR); break;
+                case '|': map_sobject_set(m, pos, LS_MIRROR); break;
+                default: break;
+                }
+            }
+    }
+
+    monster* place(position pos, monster_t type)
+    {
+        auto mon = std::make_unique<monster>();
+        mon->type = type;
+        mon->pos = pos;
+        monster* raw = mon.get();
+        game_monster_register(morvu, std::move(mon));
+        map_set_monster_at(m, pos, raw);
+        return raw;
+    }
+
+    // The field as a picture of the rectangle around c: 'o' lit, '.' dark.
+    static std::vector<std::string> picture(const fov* fv, position c, int half_w, int half_h)
+    {
+        std::vector<std::string> rows;
+        for (int y = c.y - half_h; y <= c.y + half_h; y++) {
+            std::string row;
+            for (int x = c.x - half_w; x <= c.x + half_w; x++)
+                row += fov_get(fv, at(x, y)) ? 'o' : '.';
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    map* m = nullptr;
+};
+
+using LineOfSight = Sight;
+using Ray = Sight;
+using Trajectory = Sight;
+using Obstacles = Sight;
+using FieldOfView = Sight;
+
+} // namespace
+
+TEST_F(LineOfSight, OpaqueCellsOnTheLineOrAtTheTargetBlockSight)
+{
+    draw(20, 4, {
+        "..........",
+        "..#...+...",
+        "....~~=...",
+        "..........",
+    });
+    struct {
+        position s, t;
+        bool visible;
+    } cases[] = {
+        {at(20, 4), at(29, 4), true},   // open row
+        {at(20, 6), at(29, 6), true},   // across deep water and lava
+        {at(20, 5), at(24, 5), false},  // behind a wall
+        {at(20, 5), at(22, 5), false},  // the wall itself
+        {at(29, 5), at(26, 5), false},  // a closed door
+        {at(23, 5), at(23, 5), true},   // a cell sees itself
+        {at(20, 4), at(29, 4, 2), false}, // another map
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(map_pos_is_visible(m, c.s, c.t), c.visible) << c.s.x << "," << c.s.y << " -> " << c.t.x << "," << c.t.y;
+}
+
+TEST_F(LineOfSight, TiesStepOnlyInThePositiveDirection)
+{
+    // Both lines between (10, 5) and (12, 6) pass (11, 6): a zero error
+    // takes the diagonal step only when x grows.
+    for (const auto& [s, t] : {std::pair{at(10, 5), at(12, 6)}, std::pair{at(12, 6), at(10, 5)}}) {
+        map_tiletype_set(m, at(11, 5), LT_WALL);
+        map_tiletype_set(m, at(11, 6), LT_FLOOR);
+        EXPECT_TRUE(map_pos_is_visible(m, s, t));
+        map_tiletype_set(m, at(11, 5), LT_FLOOR);
+        map_tiletype_set(m, at(11, 6), LT_WALL);
+        EXPECT_FALSE(map_pos_is_visible(m, s, t));
+    }
+}
+
+TEST_F(Ray, LinesAreUnbrokenAndEndAtTheTarget)
+{
+    const position s = at(33, 8);
+    for (int y = 0; y < MAP_MAX_Y; y++)
+        for (int x = 0; x < MAP_MAX_X; x++) {
+            const std::vector<position> ray = map_ray(m, s, at(x, y));
+            ASSERT_FALSE(ray.empty());
+            EXPECT_EQ(ray.front(), s);
+            EXPECT_EQ(ray.back(), at(x, y));
+            EXPECT_EQ(ray.size(), static_cast<std::size_t>(std::max(std::abs(x - s.x), std::abs(y - s.y))) + 1);
+            for (std::size_t i = 1; i < ray.size(); i++)
+                ASSERT_TRUE(pos_adjacent(ray[i - 1], ray[i]) && !pos_identical(ray[i - 1], ray[i]));
+        }
+}
+
+TEST_F(Ray, MayEndOnAWallButNotPassIt)
+{
+    draw(10, 5, {"..#."});
+    EXPECT_EQ(map_ray(m, at(11, 5), at(12, 5)), (std::vector{at(11, 5), at(12, 5)}));
+    EXPECT_TRUE(map_ray(m, at(11, 5), at(13, 5)).empty());
+    EXPECT_TRUE(map_ray(m, at(10, 5), at(13, 5)).empty());
+    EXPECT_EQ(map_ray(m, at(10, 5), at(10, 5)), std::vector{at(10, 5)});
+    // The cells take the source's map, so a target elsewhere is never reached.
+    EXPECT_TRUE(map_ray(m, at(10, 5), at(11, 5, 2)).empty());
+}
+
+namespace {
+
+// Records the cells a missile enters and stops it where asked.
+struct flight {
+    std::vector<position> cells;
+    position stop_at = pos_invalid;
+
+    static bool hit(const std::vector<position>& ray, std::size_t idx, const damage_originator&, void* data1, void*)
+    {
+        auto* f = static_cast<flight*>(data1);
+        f->cells.push_back(ray[idx]);
+        return pos_identical(ray[idx], f->stop_at);
+    }
+
+    bool fly(position source, position target, bool reflectable)
+    {
+        return map_trajectory(source, target, damage_originator{DAMO_PLAYER, nullptr}, hit, this, nullptr, reflectable,
+            L'*', WHITE, false);
+    }
+};
+
+} // namespace
+
+TEST_F(Trajectory, FliesToTheTargetUnlessStopped)
+{
+    flight f;
+    EXPECT_FALSE(f.fly(at(10, 5), at(14, 5), false));
+    EXPECT_EQ(f.cells, (std::vector{at(11, 5), at(12, 5), at(13, 5), at(14, 5)}));
+
+    flight stopped;
+    stopped.stop_at = at(12, 5);
+    EXPECT_TRUE(stopped.fly(at(10, 5), at(14, 5), false));
+    EXPECT_EQ(stopped.cells, (std::vector{at(11, 5), at(12, 5)}));
+
+    // Nothing flies without a clear line.
+    draw(12, 5, {"#"});
+    flight blocked;
+    EXPECT_FALSE(blocked.fly(at(10, 5), at(14, 5), false));
+    EXPECT_TRUE(blocked.cells.empty());
+}
+
+TEST_F(Trajectory, AMirrorTurnsAReflectableBoltBackOnce)
+{
+    // A second mirror behind the caster would turn a bolt that could be
+    // reflected twice.
+    draw(9, 5, {"|...|"});
+    flight f;
+    EXPECT_FALSE(f.fly(at(10, 5), at(13, 5), true));
+    EXPECT_EQ(f.cells, (std::vector{at(11, 5), at(12, 5), at(13, 5), at(12, 5), at(11, 5), at(10, 5)}));
+
+    flight past;
+    EXPECT_FALSE(past.fly(at(10, 5), at(13, 5), false));
+    EXPECT_EQ(past.cells, (std::vector{at(11, 5), at(12, 5), at(13, 5)}));
+
+    // The bolt comes back to the caster even past the mirror's own target.
+    flight beyond;
+    EXPECT_FALSE(beyond.fly(at(10, 5), at(16, 5), true));
+    EXPECT_EQ(beyond.cells, (std::vector{at(11, 5), at(12, 5), at(13, 5), at(12, 5), at(11, 5), at(10, 5)}));
+
+    flight caught;
+    caught.stop_at = at(10, 5);
+    EXPECT_TRUE(caught.fly(at(10, 5), at(13, 5), true));
+}
+
+TEST_F(Trajectory, AReflectingPlayerIsHitAndTurnsTheMissileBack)
+{
+    player* p = morvu->p.get();
+    p->pos = at(14, 5);
+    effect_add(p->effects, effect_new(ET_REFLECTION));
+
+    flight f;
+    EXPECT_FALSE(f.fly(at(10, 5), at(14, 5), true));
+    EXPECT_EQ(f.cells, (std::vector{at(11, 5), at(12, 5), at(13, 5), at(14, 5), at(13, 5), at(12, 5), at(11, 5), at(10, 5)}));
+
+    // A missile that stops at the player stays there.
+    flight stopped;
+    stopped.stop_at = at(14, 5);
+    EXPECT_TRUE(stopped.fly(at(10, 5), at(14, 5), true));
+    EXPECT_EQ(stopped.cells.size(), 4u);
+
+    // The player reflects only on the player's own level.
+    p->pos = at(14, 5, 2);
+    flight elsewhere;
+    EXPECT_FALSE(elsewhere.fly(at(10, 5), at(14, 5), true));
+    EXPECT_EQ(elsewhere.cells.size(), 4u);
+}
+
+TEST_F(Obstacles, OffTheMapAndOpaqueCellsAreObstacles)
+{
+    draw(0, 0, {
+        "#+.",
+        "~=#",
+    });
+    const area_ptr closed = map_get_obstacles(m, at(0, 0), 2, false);
+    ASSERT_NE(closed, nullptr);
+    EXPECT_EQ(closed->start_x, -2);
+    EXPECT_EQ(closed->start_y, -2);
+    EXPECT_EQ(closed->size_x, 5);
+    EXPECT_EQ(closed->size_y, 5);
+    const std::vector<std::string> expect_closed = {
+        "#####",
+        "#####",
+        "####.",
+        "##..#",
+        "##...",
+    };
+    const area_ptr open = map_get_obstacles(m, at(0, 0), 2, true);
+    for (int y = 0; y < 5; y++)
+        for (int x = 0; x < 5; x++) {
+            const bool obstacle = expect_closed[y][x] == '#';
+            EXPECT_EQ(area_point_get(closed.get(), x, y), obstacle) << x << "," << y;
+            // With doors open the closed door at (1, 0) lets the blast pass.
+            EXPECT_EQ(area_point_get(open.get(), x, y), obstacle && !(x == 3 && y == 2)) << x << "," << y;
+        }
+    EXPECT_EQ(map_get_obstacles(m, pos_invalid, 2, false), nullptr);
+}
+
+TEST_F(FieldOfView, OnOpenGroundLightsTheCellsStrictlyInsideTheRadius)
+{
+    auto fv = fov_new();
+    // The corners check that the scan stays on the map.
+    for (const position c : {at(33, 8), at(0, 0), at(66, 16), at(5, 15)}) {
+        for (int radius : {0, 1, 2, 3, 4, 6, 9, 15}) {
+            fov_calculate(fv.get(), m, c, radius, false);
+            EXPECT_EQ(fv->center, c);
+            for (int y = 0; y < MAP_MAX_Y; y++)
+                for (int x = 0; x < MAP_MAX_X; x++) {
+                    const int dx = x - c.x, dy = y - c.y;
+                    const bool inside = (dx == 0 && dy == 0) || dx * dx + dy * dy < radius * radius;
+                    ASSERT_EQ(fov_get(fv.get(), at(x, y)), inside) << "radius " << radius << " at " << x << "," << y;
+                }
+        }
+    }
+}
+
+TEST_F(FieldOfView, SmallRadiiHaveTheirShapes)
+{
+    const position c = at(33, 8);
+    auto fv = fov_new();
+    const std::vector<std::string> shapes[] = {
+        {".......", ".......", ".......", "...o...", ".......", ".......", "......."},
+        {".......", ".......", ".......", "...o...", ".......", ".......", "......."},
+        {".......", ".......", "..ooo..", "..ooo..", "..ooo..", ".......", "......."},
+        {".......", ".ooooo.", ".ooooo.", ".ooooo.", ".ooooo.", ".ooooo.", "......."},
+    };
+    for (int radius = 0; radius <= 3; radius++) {
+        fov_calculate(fv.get(), m, c, radius, false);
+        EXPECT_EQ(picture(fv.get(), c, 3, 3), shapes[radius]) << "radius " << radius;
+    }
+}
+
+TEST_F(FieldOfView, WallsInTheLightAreSeenButNotWhatLiesBehind)
+{
+    clear(LT_WALL);
+    draw(20, 4, {
+        "#########",
+        "#.......#",
+        "#..#....#",
+        "#.......#",
+        "#########",
+    });
+    const position c = at(26, 6);
+    auto fv = fov_new();
+    fov_calculate(fv.get(), m, c, 8, false);
+    // The room's walls are lit, what lies beyond them is not; the pillar is
+    // lit and shades the floor and the wall behind it.
+    EXPECT_EQ(picture(fv.get(), at(24, 6), 5, 3), (std::vector<std::string>{
+        "...........",
+        ".ooooooooo.",
+        ".ooooooooo.",
+        "....oooooo.",
+        ".ooooooooo.",
+        ".ooooooooo.",
+        "...........",
+    }));
+}
+
+TEST_F(FieldOfView, SeesOnlyMonstersThatShowThemselves)
+{
+    const position c = at(30, 8);
+    draw(30, 10, {"#"});
+    const monster* jackal = place(at(32, 8), MT_JACKAL);
+    const monster* stalker = place(at(28, 8), MT_STALKER);
+    monster* mimic = place(at(30, 6), MT_MIMIC);
+    mimic->unknown = true;
+    place(at(36, 8), MT_JACKAL);  // at the radius: dark
+    place(at(30, 11), MT_JACKAL); // behind the wall
+    auto fv = fov_new();
+
+    fov_calculate(fv.get(), m, c, 6, false);
+    EXPECT_EQ(fov_get_visible_monsters(fv.get()), std::vector<monster*>{game_monster_get(morvu, jackal->oid)});
+
+    fov_calculate(fv.get(), m, c, 6, true);
+    EXPECT_EQ(fv->mlist, (std::set{jackal->oid, stalker->oid}));
+
+    // A monster on the centre is seen even without light.
+    fov_calculate(fv.get(), m, at(32, 8), 0, false);
+    EXPECT_EQ(fv->mlist, std::set{jackal->oid});
+
+    fov_reset(fv.get());
+    EXPECT_TRUE(fv->mlist.empty());
+    EXPECT_EQ(fv->center, pos_invalid);
+    EXPECT_FALSE(fov_get(fv.get(), at(32, 8)));
+
+    fov_set(fv.get(), at(32, 8), false, false, true);
+    EXPECT_TRUE(fv->mlist.empty());
+    fov_set(fv.get(), at(32, 8), true, false, true);
+    EXPECT_TRUE(fov_get(fv.get(), at(32, 8)));
+    EXPECT_EQ(fv->mlist, std::set{jackal->oid});
+}
+
+TEST_F(FieldOfView, ListsLivingMonstersNearestFirst)
+{
+    const position c = at(30, 8);
+    auto fv = fov_new();
+    fov_calculate(fv.get(), m, c, 6, false);
+    EXPECT_TRUE(fov_get_visible_monsters(fv.get()).empty());
+    EXPECT_EQ(fov_get_closest_monster(fv.get()), nullptr);
+
+    // Registered in this order; equal distances keep it.
+    monster* far = place(at(33, 8), MT_JACKAL);       // 3
+    monster* diagonal = place(at(31, 9), MT_JACKAL);  // 2
+    monster* straight = place(at(28, 8), MT_JACKAL);  // 2
+    monster* near = place(at(30, 7), MT_JACKAL);      // 1
+    monster* dying = place(at(29, 8), MT_JACKAL);     // 1
+    monster* gone = place(at(30, 9), MT_JACKAL);      // 1
+    fov_calculate(fv.get(), m, c, 6, false);
+    EXPECT_EQ(fov_get_visible_monsters(fv.get()), (std::vector{near, dying, gone, diagonal, straight, far}));
+    EXPECT_EQ(fov_get_closest_monster(fv.get()), near);
+
+    // Monsters that died since are left out, without computing the field again.
+    morvu->dead_monsters.push_back(dying->oid);
+    map_set_monster_at(m, gone->pos, nullptr);
+    game_monster_unregister(morvu, gone->oid);
+    map_set_monster_at(m, near->pos, nullptr);
+    game_monster_unregister(morvu, near->oid);
+    EXPECT_EQ(fov_get_visible_monsters(fv.get()), (std::vector{diagonal, straight, far}));
+    EXPECT_EQ(fov_get_closest_monster(fv.get()), diagonal);
+}
