@@ -186,32 +186,6 @@ const char* player_get_level_desc(const player* p)
     return _(std::prev(std::end(player_level_desc))->description);
 }
 
-void player_damage_take(player* p, damage_ptr dam, player_cod cause_type, int cause)
-{
-    morvu_assert(p != nullptr && dam != nullptr);
-    if (dam->type > DAM_ELECTRICITY || dam->amount <= 0)
-        return;
-    p->hp -= dam->amount;
-    if (p->hp <= 0)
-        player_die(p, cause_type, cause);
-}
-
-void player_die(player* p, player_cod cause_type, int)
-{
-    morvu_assert(p != nullptr);
-    throw game_over{cause_type};
-}
-
-bool player_map_enter(player* p, map* l, bool)
-{
-    morvu_assert(p != nullptr && l != nullptr);
-    p->pos = map_find_space(l, LE_MONSTER, false);
-    morvu_assert(pos_valid(p->pos));
-    if (l->nlevel > p->stats.deepest_level)
-        p->stats.deepest_level = l->nlevel;
-    return true;
-}
-
 namespace {
 
 // Raises or lowers a base attribute for good.
