@@ -134,3 +134,80 @@ int damage_calc(const player* p, const monster* m)
         return roll;
     return weapon_blow_damage(p, game_item_get(morvu, p->eq_weapon), m, roll);
 }
+
+#include <glib.h>
+
+#include "ui/display.h"
+
+namespace {
+
+std::string fighting_stats_text(player* p)
+{
+    item* weapon = p->eq_weapon ? game_item_get(morvu, p->eq_weapon) : nullptr;
+    std::string weapon_desc = _("none");
+    if (weapon) {
+        weapon->blessed_known = 1;
+        weapon->bonus_known = 1;
+        weapon_desc = item_describe_gc(weapon, true, true, false, GC_ACC);
+    }
+    const damage_min_max range = damage_calc_min_max(p, MT_GIANT_BAT);
+    const double average = (range.min_damage + range.max_damage) / 2.0;
+
+    std::string text = strf(_("\nPlayer stats\n------------\n  wielded weapon   : %s\n  weapon damage    : %d\n  weapon accuracy  : %d\n"
+                              "  experience level : %d\n  strength         : %d\n  dexterity        : %d\n  damage modifier  : %d\n"
+                              "  speed            : %s\n  difficulty       : %d\n\n  min. damage      : %d hp\n  max. damage      : %d hp\n"
+                              "  avg. damage      : %.2f hp\n\n"),
+                            weapon_desc.c_str(), weapon ? weapon_damage(weapon) : 0, weapon ? weapon_acc(weapon) : 0,
+                            p->level, player_get_str(p), player_get_dex(p),
+                            player_effect(p, ET_INC_DAMAGE) - player_effect(p, ET_SICKNESS), speed_string(player_get_speed(p)),
+                            morvu->difficulty, range.min_damage, range.max_damage, average);
+    text += _("Monsters\n--------\n\n");
+
+    bool instakills = false;
+    for (int mt = 0; mt < MT_TOWN_PERSON; mt++) {
+        const monster_data_t& kind = monster_data[mt];
+        const int h = combat_chance_player_to_mt_hit(p, mt, true);
+        const int instakill = weapon ? weapon_instakill_chance(weapon, mt) : 0;
+        text += strf(_("%s (ac: %d, max hp: %d, size: %s, speed: %s)\n     to-hit chance: %d%%\n  instakill chance: %d%%\n"),
+                     _(kind.name), kind.ac, kind.hp_max, size_string(kind.size), speed_string(kind.speed), h + (100 - h) / 20,
+                     instakill);
+        if (instakill >= 100) {
+            text += "\n";
+            continue;
+        }
+        instakills = instakills || instakill > 0;
+        if (kind.flags & REGENERATE)
+            text += strf(_("      regeneration: every %d turns\n"), 10 - morvu->difficulty);
+        const damage_min_max r = damage_calc_min_max(p, mt);
+        const double avg = (r.min_damage + r.max_damage) / 2.0;
+        int hits = static_cast<int>(kind.hp_max / avg);
+        if (static_cast<int>(avg * 10) % 10 != 0)
+            hits++;
+        if (r.min_damage != range.min_damage && r.max_damage != range.max_damage)
+            text += strf(_("       min. damage: %d hp\n       max. damage: %d hp\n       avg. damage: %.2f hp\n"),
+                         r.min_damage, r.max_damage, avg);
+        text += strf(_("  avg. hits needed: %d%s\n\n"), hits, hits > 1 && instakill > 0 ? " [*]" : "");
+    }
+    if (instakills)
+        text += _("*) ignoring instakills\n");
+    return text;
+}
+
+} // namespace
+
+void calc_fighting_stats(player* p)
+{
+    const std::string text = fighting_stats_text(p);
+    display_show_message(_("Fighting statistics"), text, 0);
+    if (!display_get_yesno(_("Do you want to save the calculations?")))
+        return;
+    const std::string proposal = p->name.value_or("") + ".stat";
+    auto filename = display_get_string(nullptr, _("Enter filename: "), proposal.c_str(), 40);
+    if (!filename)
+        return;
+    GError* error = nullptr;
+    if (!g_file_set_contents(filename->c_str(), text.c_str(), static_cast<gssize>(text.size()), &error)) {
+        display_show_message(_("Error"), error->message, 0);
+        g_error_free(error);
+    }
+}

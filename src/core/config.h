@@ -55,3 +55,6 @@ std::optional<std::string> verbose_autopickup_settings(const autopickup_flags& f
 player_sex parse_gender(char gender);
 const char* compose_gender(player_sex sex);
 std::string config_hotkey(std::string_view label);
+
+// The settings dialogue; the file is written when it is left.
+void configure_defaults(const char* inifile);

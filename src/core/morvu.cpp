@@ -12,6 +12,9 @@
 #include "core/game.h"
 #include "core/i18n.h"
 #include "dungeon/map.h"
+#include "player/player.h"
+#include "ui/display.h"
+#include "ui/display_screen.h"
 
 namespace fs = std::filesystem;
 
@@ -48,12 +51,17 @@ void print_version()
 
 void print_highscores()
 {
-    // Finished games are recorded by the hall of fame; none are on file yet.
     std::printf("%s", _("Morvu Hall of Fame\n==================\n"));
-    std::printf("%s", _("\n...room for improvement...\n"));
+    std::printf("%s", highscores_text().c_str());
 }
 
 } // namespace
+
+std::string highscores_text()
+{
+    // Finished games are recorded by the hall of fame; none are on file yet.
+    return _("\n...room for improvement...\n");
+}
 
 std::optional<fs::path> morvu_find_libdir(const fs::path& program_dir)
 {
@@ -149,6 +157,9 @@ std::optional<int> morvu_init(int argc, char** argv)
     morvu_inifile = (fs::path(*userdir) / "morvu.ini").string();
     config_load(morvu_inifile, config);
 
+    if (!display_init())
+        return 1;
+
     morvu_savefile = (fs::path(*userdir) / "morvu.sav").string();
     morvu_assert_handler_install();
     return std::nullopt;
@@ -158,9 +169,68 @@ void map_file_corrupted()
 {
     if (morvu)
         morvu = game_destroy(morvu);
-    std::fprintf(stderr, "%s\n", _("Maze file is corrupted. Please reinstall the game."));
+    const char* text = _("Maze file is corrupted. Please reinstall the game.");
+    if (display_available()) {
+        display_show_message(_("Error"), text, 0);
+        display_shutdown();
+    }
+    std::fprintf(stderr, "%s\n", text);
     std::exit(1);
 }
+
+bool main_menu()
+{
+    const std::string title = strf(_("Morvu %s"), morvu_version);
+    for (;;) {
+        const std::string message = strf(_("You have reached difficulty level %d."), morvu->difficulty);
+        const std::vector<std::string> options = {
+            strf("`KEY`a`end`) %s", morvu->gtime == 1 ? _("New Game") : _("Continue saved Game")),
+            strf("`KEY`b`end`) %s", _("Configure Settings")),
+            strf("`KEY`c`end`) %s", _("Visit the Hall of Fame")),
+            strf("`KEY`q`end`) %s", _("Quit Game")),
+        };
+        switch (display_menu(title.c_str(), message.c_str(), options)) {
+        case 0:
+            return true;
+        case 1:
+            configure_defaults(morvu_inifile.c_str());
+            break;
+        case 2:
+            display_show_message(_("Morvu Hall of Fame"), highscores_text(), 12);
+            break;
+        default:
+            return false;
+        }
+    }
+}
+
+namespace {
+
+// Asks for what the configuration leaves open: name, sex and attributes.
+void ask_character(game* g)
+{
+    player* p = g->p.get();
+    while (!p->name) {
+        auto name = display_get_string(_("Choose your name"), _("By what name shall you be called?"), nullptr, 45);
+        if (name)
+            p->name = *name;
+    }
+    if (p->sex == PS_NONE)
+        p->sex = display_get_yesno(_("Are you male or female?"), nullptr, _("Female"), _("Male")) ? PS_FEMALE : PS_MALE;
+    while (!g->player_stats_set) {
+        const int preset = player_select_bonus_stats(false);
+        g->player_stats_set = player_assign_bonus_stats(p, preset);
+    }
+}
+
+void end_game()
+{
+    display_windows_destroy_all();
+    if (morvu)
+        morvu = game_destroy(morvu);
+}
+
+} // namespace
 
 int morvu_main(int argc, char** argv)
 {
@@ -169,11 +239,32 @@ int morvu_main(int argc, char** argv)
 
     gchar* message = nullptr;
     if (!g_file_get_contents(morvu_mesgfile.c_str(), &message, nullptr, nullptr)) {
+        display_shutdown();
         std::fprintf(stderr, "%s", _("Error: Cannot find the message file.\n"));
         return 1;
     }
-    std::printf("%s", message);
+    display_show_message(_("Welcome to the game of Morvu!"), message, 0);
     g_free(message);
+    display_clear();
+
+    int cause = PD_NONE;
+    while (cause != PD_QUIT) {
+        game_init(config);
+        if (!main_menu())
+            break;
+        try {
+            ask_character(morvu);
+            if (morvu->gtime == 1 && !config.no_autosave)
+                game_save(morvu);
+            mainloop();
+            cause = PD_QUIT;
+        } catch (const game_over& over) {
+            cause = over.cause;
+        }
+        end_game();
+        display_clear();
+    }
+    end_game();
 
     write_ini_file(morvu_inifile, &config);
     return 0;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/config.h"
+#include "core/position.h"
 
 extern const char* const morvu_version;
 extern std::string morvu_libdir;
@@ -32,3 +33,15 @@ std::optional<std::string> morvu_userdir();
 
 // The best localised variant of a library file.
 std::string locale_filename(const std::string& filename);
+
+// The main menu: true to play, false to quit.
+bool main_menu();
+
+// The command loop; left only by the end of the game.
+void mainloop();
+
+// Whether a side opening lies next to pos for running in the direction of the letter.
+bool adjacent_corridor(position pos, char move);
+
+// The hall of fame's text, or the note that it is empty.
+std::string highscores_text();

@@ -14,6 +14,8 @@ std::optional<std::string> trap_description(trap_t t)
 #include "core/game.h"
 #include "core/random.h"
 #include "dungeon/map.h"
+#include "items/items.h"
+#include "items/weapons.h"
 #include "player/player.h"
 
 namespace {
@@ -84,5 +86,44 @@ int player_trap_trigger(player* p, trap_t trap, bool force)
             log_add_entry(morvu->log.get(), "%s", _(kind.e_message));
         player_effect_add(p, effect_new(kind.effect_t));
     }
+    return 0;
+}
+
+int trap_disarm(player* p)
+{
+    map* m = game_map(morvu, p->pos.z);
+    const trap_t trap = map_trap_at(m, p->pos);
+    if (trap == TT_NONE) {
+        log_add_entry(morvu->log.get(), "%s", _("There is no trap here."));
+        return 0;
+    }
+    const std::string name = trap_description(trap).value_or("");
+    if (trap == TT_PIT || trap == TT_SPIKEDPIT) {
+        log_add_entry(morvu->log.get(), _("How do you think you can disable a %s? Fill it with rubble?"), name.c_str());
+        return 0;
+    }
+
+    const bool magical = trap == TT_TELEPORT || trap == TT_MANADRAIN;
+    const int chance_of = traps[trap].chance;
+    const int skill = ((100 - chance_of) / 10 + static_cast<int>(p->level) + (magical ? player_get_int(p) : player_get_dex(p))) / 2;
+    if (!player_make_move(p, chance_of / 5, true, _("disabling the %s"), name.c_str()))
+        return 0;
+
+    if (chance(skill)) {
+        log_add_entry(morvu->log.get(), magical ? _("You manage to dispel the %s!") : _("You manage to disarm the %s!"), name.c_str());
+        map_trap_set(m, p->pos, TT_NONE);
+        p->memory[p->pos.z][p->pos.y][p->pos.x].trap = TT_NONE;
+        if (trap == TT_ARROW && chance(34)) {
+            item* arrows = item_new(IT_AMMO, AMT_ARROW);
+            arrows->count = static_cast<unsigned>(rand_1n(6));
+            inv_add(map_ilist_at(m, p->pos), arrows);
+        }
+        return 0;
+    }
+    if (chance(chance_of)) {
+        log_add_entry(morvu->log.get(), _("You accidentally trigger the %s."), name.c_str());
+        return player_trap_trigger(p, trap, true);
+    }
+    log_add_entry(morvu->log.get(), _("You fail to disarm the %s."), name.c_str());
     return 0;
 }

@@ -59,3 +59,5 @@ struct player;
 
 // The player springs (or evades) the trap under the player; returns extra turns used.
 int player_trap_trigger(player* p, trap_t trap, bool force);
+// The disarm command on the trap in the player's cell; returns the turns for the command loop.
+int trap_disarm(player* p);

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
+#include "core/game.h"
 #include "items/items.h"
+#include "player/player.h"
 
 // The weapon kinds bring base accuracy and damage; until then only the condition counts.
 int weapon_acc(const item* weapon)
@@ -29,4 +31,23 @@ int ammo_accuracy(const item* ammo)
 int weapon_blow_damage(const player*, const item*, const monster*, int roll)
 {
     return roll;
+}
+
+int weapon_fire(player* p)
+{
+    if (!p->eq_weapon || !weapon_is_ranged(game_item_get(morvu, p->eq_weapon)))
+        log_add_entry(morvu->log.get(), "%s", _("You do not wield a ranged weapon."));
+    return 0;
+}
+
+void weapon_swap(player* p)
+{
+    if (!p->eq_sweapon)
+        log_add_entry(morvu->log.get(), "%s", _("You have no secondary weapon."));
+}
+
+int weapon_instakill_chance(const item*, int)
+{
+    // Only the special weapon kinds kill outright.
+    return 0;
 }

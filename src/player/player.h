@@ -231,6 +231,18 @@ bool player_item_known(const player* p, const item* it);
 bool player_wears_amulet_of_power(const player* p);
 void player_item_unequip(player* p, inventory* inv, item* it, bool forced);
 void player_item_drop(player* p, inventory* inv, item* it);
+// The item commands of the command loop; each spends its own time.
+void player_inventory(player* p);
+void player_drop(player* p);
+void player_read(player* p);
+void player_quaff(player* p);
+void player_throw(player* p);
+void player_take_off(player* p);
+void player_equip(player* p);
+void player_equipment_overview(player* p);
+void player_list_identified(player* p);
+// The preset menu: a letter, 0 for "not defined" (with allow_none), -1 when cancelled.
+int player_select_bonus_stats(bool allow_none);
 // The pack's hooks: the weight check before adding, the burden afterwards.
 int player_inv_pre_add(inventory* inv, item* it);
 void player_inv_weight_recalc(inventory* inv, item* it);

@@ -60,3 +60,82 @@ void player_inv_weight_recalc(inventory*, item*)
 {
     // Burden follows from the item weights, which come with the item kinds.
 }
+
+#include "core/i18n.h"
+#include "ui/display.h"
+
+namespace {
+
+bool has_item(const player* p, bool (*filter)(const player*, const item*))
+{
+    for (unsigned i = 0; i < inv_length(p->inventory.get()); i++)
+        if (filter(p, inv_get(p->inventory.get(), i)))
+            return true;
+    return false;
+}
+
+bool is_equipped(const player* p, const item* it)
+{
+    for (std::uint32_t slot : {p->eq_amulet, p->eq_weapon, p->eq_sweapon, p->eq_quiver, p->eq_boots, p->eq_cloak,
+                               p->eq_gloves, p->eq_helmet, p->eq_shield, p->eq_suit, p->eq_ring_l, p->eq_ring_r})
+        if (slot == it->oid)
+            return true;
+    return false;
+}
+
+// Tells the player when nothing in the pack fits the command.
+void item_command(player* p, bool (*filter)(const player*, const item*), const char* nothing)
+{
+    if (!has_item(p, filter))
+        log_add_entry(morvu->log.get(), "%s", nothing);
+    // Choosing among the fitting items needs the inventory window.
+}
+
+} // namespace
+
+void player_inventory(player* p)
+{
+    item_command(p, [](const player*, const item*) { return true; }, _("You do not carry anything."));
+}
+
+void player_drop(player* p)
+{
+    item_command(p, [](const player* pl, const item* it) { return !is_equipped(pl, it); }, _("You have nothing you could drop."));
+}
+
+void player_read(player* p)
+{
+    item_command(p, [](const player*, const item* it) { return it->type == IT_SCROLL || it->type == IT_BOOK; },
+                 _("You have nothing to read."));
+}
+
+void player_quaff(player* p)
+{
+    item_command(p, [](const player*, const item* it) { return it->type == IT_POTION; }, _("You have nothing to drink."));
+}
+
+void player_throw(player* p)
+{
+    item_command(p, [](const player* pl, const item* it) { return !is_equipped(pl, it); }, _("You have nothing you could throw."));
+}
+
+void player_take_off(player* p)
+{
+    item_command(p, is_equipped, _("You have nothing you could take off."));
+}
+
+void player_equip(player* p)
+{
+    item_command(p, [](const player* pl, const item* it) { return item_data[it->type].equippable && !is_equipped(pl, it); },
+                 _("You have nothing you could equip."));
+}
+
+void player_equipment_overview(player*)
+{
+    // The overview lists the slots once items can be worn.
+}
+
+void player_list_identified(player*)
+{
+    display_show_message(_("Identified items"), _("You have not discovered any item yet."), 0);
+}

@@ -513,3 +513,29 @@ std::uint32_t* player_get_random_armour(player* p, bool enchantable)
         pick = slots[rand_0n(static_cast<std::uint32_t>(n))];
     return pick;
 }
+
+void player_pickup(player* p)
+{
+    map* m = game_map(morvu, p->pos.z);
+    inventory_ptr* floor = map_ilist_at(m, p->pos);
+    if (inv_length(floor->get()) == 0) {
+        log_add_entry(morvu->log.get(), "%s", _("There is nothing here."));
+        return;
+    }
+    if (player_effect(p, ET_LEVITATION)) {
+        log_add_entry(morvu->log.get(), "%s", _("You cannot reach the floor!"));
+        return;
+    }
+    if (player_effect(p, ET_PARALYSIS)) {
+        log_add_entry(morvu->log.get(), "%s", _("You can't move!"));
+        return;
+    }
+    if (inv_length(floor->get()) == 1) {
+        player_item_pickup(p, floor, inv_get(floor->get(), 0), true);
+        return;
+    }
+    // Until the floor window lets the player choose, everything is taken in pile order.
+    while (*floor && inv_length(floor->get()) > 0)
+        if (player_item_pickup(p, floor, inv_get(floor->get(), 0), false) != 0)
+            break;
+}

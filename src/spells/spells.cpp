@@ -43,3 +43,15 @@ bool area_blast(position center, int radius, const damage_originator& damo, area
     }
     return hit;
 }
+
+int spell_cast_new(player*)
+{
+    // Spells are learnt from books, which nobody can read yet.
+    log_add_entry(morvu->log.get(), "%s", _("You don't know any spells."));
+    return 0;
+}
+
+int spell_cast_previous(player* p)
+{
+    return spell_cast_new(p);
+}

@@ -29,3 +29,9 @@ using area_hit_sth = bool (*)(position pos, const damage_originator& damo, void*
 // Shows and applies an explosion over the flooded circle around center.
 bool area_blast(position center, int radius, const damage_originator& damo, area_hit_sth pos_hitfun, void* data1,
                 void* data2, wchar_t glyph, colour_t fg);
+
+struct player;
+
+// The cast commands; both return the turns taken.
+int spell_cast_new(player* p);
+int spell_cast_previous(player* p);

@@ -1,0 +1,551 @@
+// The command loop: keys and clicks become player actions, running, resting and travel.
+#include <glib.h>
+
+#include <cctype>
+#include <cstring>
+
+#include "combat/combat.h"
+#include "core/config.h"
+#include "core/game.h"
+#include "core/i18n.h"
+#include "core/morvu.h"
+#include "core/utils.h"
+#include "dungeon/fov.h"
+#include "dungeon/map.h"
+#include "dungeon/pathfinding.h"
+#include "dungeon/traps.h"
+#include "items/container.h"
+#include "items/items.h"
+#include "items/weapons.h"
+#include "monsters/monsters.h"
+#include "player/player.h"
+#include "spells/spells.h"
+#include "ui/context.h"
+#include "ui/display.h"
+#include "ui/display_inventory.h"
+#include "ui/display_position.h"
+#include "ui/display_screen.h"
+
+namespace {
+
+message_log* game_log()
+{
+    return morvu->log.get();
+}
+
+// The direction of a movement key: letter, digit, cursor or keypad key.
+direction key_to_direction(int key)
+{
+    switch (key) {
+    case 'b': case '1': case DK_END: case DK_C1: return GD_SW;
+    case 'j': case '2': case DK_DOWN: case DK_C2: return GD_SOUTH;
+    case 'n': case '3': case DK_NPAGE: case DK_C3: return GD_SE;
+    case 'h': case '4': case DK_LEFT: case DK_B1: return GD_WEST;
+    case 'l': case '6': case DK_RIGHT: case DK_B3: return GD_EAST;
+    case 'y': case '7': case DK_HOME: case DK_A1: return GD_NW;
+    case 'k': case '8': case DK_UP: case DK_A2: return GD_NORTH;
+    case 'u': case '9': case DK_PPAGE: case DK_A3: return GD_NE;
+    default: return GD_NONE;
+    }
+}
+
+constexpr char run_letters[] = "BJNH LYKU";
+
+// The running letter of a direction: upper case for the key, lower case while running.
+char run_letter(direction dir)
+{
+    return dir == GD_NONE || dir == GD_CURR ? '\0' : run_letters[dir - 1];
+}
+
+bool is_run_key(int key)
+{
+    return key != ' ' && key < 128 && std::isupper(key) && std::strchr(run_letters, key);
+}
+
+void show_help()
+{
+    gchar* text = nullptr;
+    if (!g_file_get_contents(morvu_helpfile.c_str(), &text, nullptr, nullptr)) {
+        display_show_message(_("Error"), _("\n The help file could not be found. \n"), 0);
+        return;
+    }
+    display_show_message(_("Help for the game of Morvu"), text, 1);
+    g_free(text);
+}
+
+void look_around(player* p)
+{
+    if (player_effect(p, ET_BLINDNESS)) {
+        log_add_entry(game_log(), "%s", _("You can't look around while blinded!"));
+        return;
+    }
+    // Looking is answered in the pop-up that follows the cursor.
+    display_get_new_position(p, p->pos, _("Choose a position to examine"), false, false, false, 0, false, true);
+}
+
+void wizard_restore(player* p)
+{
+    p->hp = static_cast<int>(p->hp_max);
+    p->mp = static_cast<int>(p->mp_max);
+    for (effect_t et : {ET_PARALYSIS, ET_CONFUSION, ET_BLINDNESS, ET_POISON, ET_TRAPPED})
+        while (effect* e = player_effect_get(p, et))
+            player_effect_del(p, e);
+}
+
+// Wizard commands; returns the turns taken, or -1 for a key that is none of them.
+int wizard_command(player* p, int key)
+{
+    switch (key) {
+    case '*':
+        p->bank_account += 1000;
+        return 0;
+    case '+':
+        if (p->pos.z == 0)
+            return 0;
+        player_map_enter(p, game_map(morvu, p->pos.z - 1), p->pos.z == 11);
+        return 1;
+    case '-':
+        if (p->pos.z == MAP_MAX - 1)
+            return 0;
+        player_map_enter(p, game_map(morvu, p->pos.z + 1), p->pos.z == 10);
+        return 1;
+    case '&':
+        wizard_restore(p);
+        return 0;
+    case DK_CTRL('C'):
+        calc_fighting_stats(p);
+        return 0;
+    case DK_CTRL('F'):
+        morvu->fullvis = !morvu->fullvis;
+        return 0;
+    case DK_CTRL('T'): {
+        const position target =
+            display_get_new_position(p, p->pos, _("Choose a position to teleport to."), false, false, true, 0, true, false);
+        if (pos_valid(target)) {
+            if (effect* trapped = player_effect_get(p, ET_TRAPPED))
+                player_effect_del(p, trapped);
+            p->pos = target;
+        }
+        return 0;
+    }
+    case DK_CTRL('X'):
+        player_level_gain(p, 1);
+        return 0;
+    default:
+        return -1;
+    }
+}
+
+void quit_question(player* p)
+{
+    if (display_get_yesno(_("Are you sure you want to quit?")))
+        player_die(p, PD_QUIT, 0);
+}
+
+void save_and_leave()
+{
+    if (!game_save(morvu))
+        return;
+    morvu = game_destroy(morvu);
+    throw game_over{PD_QUIT};
+}
+
+void wizard_question()
+{
+    if (morvu->wizard) {
+        log_add_entry(game_log(), "%s", _("Wizard mode is already enabled."));
+        return;
+    }
+    if (display_get_yesno(_("Are you sure you want to switch to Wizard mode?\nYou will not be able to switch back to normal gameplay and your score will not be counted."))) {
+        morvu->wizard = true;
+        log_add_entry(game_log(), "%s", _("Wizard mode has been activated."));
+    }
+}
+
+void autopickup_dialogue(player* p)
+{
+    display_config_autopickup(p->settings.auto_pickup);
+    if (auto types = verbose_autopickup_settings(p->settings.auto_pickup))
+        log_add_entry(game_log(), _("Auto-pickup is enabled for %s."), types->c_str());
+    else
+        log_add_entry(game_log(), "%s", _("Auto-pickup is not enabled."));
+}
+
+int drink(player* p)
+{
+    const sobject_t so = map_sobject_at(game_map(morvu, p->pos.z), p->pos);
+    if ((so == LS_FOUNTAIN || so == LS_DEADFOUNTAIN) && display_get_yesno(_("There is a fountain here, drink from it?")))
+        return player_fountain_drink(p);
+    player_quaff(p);
+    return 0;
+}
+
+int descend(player* p)
+{
+    if (map_is_exit_at(game_map(morvu, p->pos.z), p->pos) || map_trap_at(game_map(morvu, p->pos.z), p->pos) != TT_NONE) {
+        const int turns = player_stairs_down(p);
+        if (turns || map_is_exit_at(game_map(morvu, p->pos.z), p->pos))
+            return turns;
+    }
+    return player_building_enter(p);
+}
+
+} // namespace
+
+bool adjacent_corridor(position pos, char move)
+{
+    direction a = GD_CURR, b = GD_CURR;
+    switch (move) {
+    case 'h': a = GD_NW; b = GD_SW; break;
+    case 'l': a = GD_NE; b = GD_SE; break;
+    case 'k': a = GD_NW; b = GD_NE; break;
+    case 'j': a = GD_SW; b = GD_SE; break;
+    case 'y': a = GD_WEST; b = GD_NORTH; break;
+    case 'u': a = GD_EAST; b = GD_NORTH; break;
+    case 'b': a = GD_WEST; b = GD_SOUTH; break;
+    case 'n': a = GD_EAST; b = GD_SOUTH; break;
+    default: break;
+    }
+    const map* m = game_map(morvu, pos.z);
+    for (direction d : {a, b}) {
+        const position n = pos_move(pos, d);
+        if (pos_valid(n) && mt_is_passable(map_tiletype_at(m, n)))
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+// The state of the loop across its passes.
+struct loop_state {
+    position travel = pos_invalid;
+    position last_destination = pos_invalid;
+    int run_cmd = 0;
+    bool adj_corr = false;
+    std::uint32_t end_resting = 0;
+    bool was_attacked = false;
+};
+
+void start_travel(loop_state& s, position target)
+{
+    s.travel = target;
+    s.last_destination = target;
+}
+
+// One step of a journey; returns the turns it took.
+int travel_step(loop_state& s, player* p)
+{
+    if (s.was_attacked || s.travel.z != p->pos.z) {
+        s.travel = pos_invalid;
+        return 0;
+    }
+    const auto threats = player_visible_threats(p, false);
+    if (!threats.empty()) {
+        display_flash_monsters(p, threats);
+        s.travel = pos_invalid;
+        return 0;
+    }
+    if (pos_adjacent(s.travel, p->pos)) {
+        const int turns = player_move(p, pos_dir(p->pos, s.travel), true);
+        s.travel = s.last_destination = pos_invalid;
+        return turns;
+    }
+    path_ptr route = path_find(game_map(morvu, p->pos.z), p->pos, s.travel, LE_GROUND);
+    if (!route || route->steps.empty()) {
+        s.travel = pos_invalid;
+        return 0;
+    }
+    const int turns = player_move(p, pos_dir(p->pos, route->steps.front()), true);
+    if (turns) {
+        display_paint_screen(p);
+        display_nap(30);
+    } else {
+        s.travel = pos_invalid;
+    }
+    return turns;
+}
+
+int mouse_command(loop_state& s, player* p)
+{
+    const position right = display_get_mouse_position(DM_BUTTON3_PRESSED | DM_BUTTON3_CLICKED, static_cast<int>(p->pos.z));
+    if (pos_valid(right)) {
+        position destination = pos_invalid;
+        const int turns = display_context_menu(p, right, &destination);
+        if (pos_valid(destination))
+            start_travel(s, destination);
+        return turns;
+    }
+
+    const position left = display_get_mouse_position(DM_BUTTON1_PRESSED | DM_BUTTON1_CLICKED, static_cast<int>(p->pos.z));
+    if (!pos_valid(left))
+        return 0;
+    const map* m = game_map(morvu, p->pos.z);
+    if (const monster* mon = map_get_monster_at(m, left); mon && monster_in_sight(mon)) {
+        if (p->eq_weapon && weapon_is_ranged(game_item_get(morvu, p->eq_weapon))) {
+            display_set_pending_target(left);
+            return weapon_fire(p);
+        }
+        if (pos_adjacent(left, p->pos))
+            return player_move(p, pos_dir(p->pos, left), true);
+        path_ptr route = path_find(m, p->pos, left, LE_GROUND);
+        if (route && !route->steps.empty())
+            return player_move(p, pos_dir(p->pos, route->steps.front()), true);
+        return 0;
+    }
+    if (!pos_identical(left, p->pos))
+        start_travel(s, left);
+    return 0;
+}
+
+// Carries out one command; returns the turns it took.
+int dispatch(loop_state& s, player* p, int ch)
+{
+    if (const direction dir = key_to_direction(ch); dir != GD_NONE)
+        return player_move(p, dir, s.run_cmd == 0);
+    if (morvu->wizard)
+        if (const int turns = wizard_command(p, ch); turns >= 0)
+            return turns;
+
+    switch (ch) {
+    case '.':
+    case '5':
+    case DK_B2:
+        return 1;
+    case ':':
+        log_add_entry(game_log(), "%s", map_pos_examine(p->pos).c_str());
+        return 0;
+    case ';':
+        look_around(p);
+        return 0;
+    case ',':
+        player_pickup(p);
+        return 0;
+    case '?':
+    case DK_F1:
+        show_help();
+        return 0;
+    case '>':
+        return descend(p);
+    case '<':
+        return player_stairs_up(p);
+    case '$':
+        log_add_entry(game_log(), _("There is %s gold on your bank account."), int2str(static_cast<int>(p->bank_account)).c_str());
+        return 0;
+    case '\\':
+        player_list_identified(p);
+        return 0;
+    case 'a':
+        return spell_cast_previous(p);
+    case 'A':
+        return player_altar_desecrate(p);
+    case 'c':
+        return spell_cast_new(p);
+    case 'C':
+        return player_door_close(p);
+    case 'd':
+        player_drop(p);
+        return 0;
+    case 'D':
+        if (container_disarm_here(p))
+            return 0;
+        return trap_disarm(p);
+    case 'f':
+        return weapon_fire(p);
+    case 'F':
+        return player_fountain_wash(p);
+    case 'i':
+        player_inventory(p);
+        return 0;
+    case 'o':
+        if (container_open_here(p))
+            return 0;
+        return player_door_open(p, GD_NONE);
+    case 'p':
+        return player_altar_pray(p);
+    case 'P':
+        if (p->outstanding_taxes)
+            log_add_entry(game_log(), _("You presently owe %d gold in taxes."), p->outstanding_taxes);
+        else
+            log_add_entry(game_log(), "%s", _("You do not owe any taxes."));
+        return 0;
+    case 'q':
+        return drink(p);
+    case 'r':
+        player_read(p);
+        return 0;
+    case 'R':
+        return player_throne_pillage(p);
+    case 's':
+        player_search(p);
+        return 0;
+    case 'S':
+        return player_throne_sit(p);
+    case 't':
+        player_throw(p);
+        return 0;
+    case 'T':
+        player_take_off(p);
+        return 0;
+    case 'v': {
+        const position target = display_get_new_position(p, s.last_destination, _("Choose a destination to travel to."),
+                                                         false, false, true, 0, true, false);
+        if (pos_valid(target))
+            start_travel(s, target);
+        else
+            log_add_entry(game_log(), "%s", _("Aborted."));
+        return 0;
+    }
+    case 'V':
+        if (pos_valid(s.last_destination) && s.last_destination.z == p->pos.z)
+            s.travel = s.last_destination;
+        else
+            log_add_entry(game_log(), "%s", _("No travel destination known."));
+        return 0;
+    case 'W':
+        player_equip(p);
+        return 0;
+    case 'x':
+        weapon_swap(p);
+        return 0;
+    case DK_TAB:
+        player_equipment_overview(p);
+        return 0;
+    case DK_CTRL('A'):
+        autopickup_dialogue(p);
+        return 0;
+    case DK_CTRL('D'):
+        display_show_message(_("Discovered landmarks"), player_sobjmem_text(p), 5);
+        return 0;
+    case DK_CTRL('L'):
+    case DK_RESIZE:
+        display_clear();
+        return 0;
+    case DK_ALT_ENTER:
+        config.fullscreen = !config.fullscreen;
+        display_toggle_fullscreen(false);
+        return 0;
+    case DK_CTRL('P'):
+        configure_defaults(morvu_inifile.c_str());
+        return 0;
+    case DK_CTRL('Q'):
+        quit_question(p);
+        return 0;
+    case DK_CTRL('R'):
+        display_show_history(game_log(), _("Message history"));
+        return 0;
+    case DK_CTRL('S'):
+        save_and_leave();
+        return 0;
+    case DK_CTRL('V'):
+        log_add_entry(game_log(), _("Morvu version %s, built on %s."), morvu_version, __DATE__);
+        return 0;
+    case DK_CTRL('W'):
+        wizard_question();
+        return 0;
+    case DK_MOUSE:
+        return mouse_command(s, p);
+    default:
+        return 0;
+    }
+}
+
+// Reads the next command key, with the run and rest prefixes.
+int read_command(loop_state& s, player* p)
+{
+    int ch = display_getch(nullptr);
+    if (ch == '/' || ch == 'g') {
+        const int second = display_getch(nullptr);
+        if (const direction dir = key_to_direction(second); dir != GD_NONE)
+            ch = run_letter(dir);
+        else if (second == '5' || second == DK_B2)
+            ch = 'w';
+        else
+            ch = second;
+    }
+    if (ch == 'w') {
+        s.run_cmd = '.';
+        s.end_resting = morvu->gtime + MOBUL;
+        return '.';
+    }
+    if (is_run_key(ch)) {
+        ch = std::tolower(ch);
+        s.run_cmd = ch;
+        s.adj_corr = adjacent_corridor(p->pos, static_cast<char>(ch));
+    }
+    return ch;
+}
+
+bool resting_done(const loop_state& s, const player* p)
+{
+    if (morvu->gtime >= s.end_resting)
+        return true;
+    const bool healthy = p->hp >= static_cast<int>(player_get_hp_max(p)) && p->mp >= static_cast<int>(player_get_mp_max(p));
+    const bool troubled = player_effect(p, ET_CONFUSION) || player_effect(p, ET_PARALYSIS) || player_effect(p, ET_DIZZINESS)
+        || player_effect(p, ET_BLINDNESS);
+    return healthy && !troubled;
+}
+
+// Whether running or resting goes on after this pass.
+void continue_activity(loop_state& s, player* p, bool no_move)
+{
+    if (!s.run_cmd)
+        return;
+    if (no_move || s.was_attacked) {
+        s.run_cmd = 0;
+        return;
+    }
+    const bool resting = s.run_cmd == '.';
+    const auto threats = player_visible_threats(p, resting);
+    if (!threats.empty()) {
+        display_flash_monsters(p, threats);
+        s.run_cmd = 0;
+        return;
+    }
+    if (resting) {
+        if (resting_done(s, p))
+            s.run_cmd = 0;
+        return;
+    }
+    if (player_effect(p, ET_CONFUSION) || (!s.adj_corr && adjacent_corridor(p->pos, static_cast<char>(s.run_cmd)))) {
+        s.run_cmd = 0;
+        return;
+    }
+    display_paint_screen(p);
+    display_nap(30);
+}
+
+} // namespace
+
+void mainloop()
+{
+    loop_state s;
+    while (morvu) {
+        player* p = morvu->p.get();
+        display_paint_screen(p);
+
+        int moves_count = 0;
+        int ch = 0;
+        if (pos_valid(s.travel)) {
+            moves_count = travel_step(s, p);
+        } else if (s.run_cmd) {
+            ch = s.run_cmd;
+            if (s.run_cmd != '.')
+                s.adj_corr = adjacent_corridor(p->pos, static_cast<char>(s.run_cmd));
+        } else {
+            ch = read_command(s, p);
+        }
+        if (ch)
+            moves_count = dispatch(s, p, ch);
+
+        const bool no_move = moves_count == 0;
+        s.was_attacked = false;
+        if (moves_count) {
+            player_make_move(p, moves_count, false, nullptr);
+            s.was_attacked = p->attacked;
+            p->attacked = false;
+        }
+        player_update_fov(p);
+        continue_activity(s, p, no_move);
+    }
+}

@@ -1,0 +1,23 @@
+// Shortest paths over one map for monsters and the travelling player.
+#pragma once
+
+#include <deque>
+#include <memory>
+
+#include "core/position.h"
+#include "dungeon/map.h"
+
+// The steps from the cell after the start up to the goal, in walking order.
+struct path {
+    std::deque<position> steps;
+    position start = pos_invalid;
+    position goal = pos_invalid;
+};
+
+using path_ptr = std::unique_ptr<path>;
+
+// None when start and goal lie on different maps or no route exists.
+path_ptr path_find(const map* m, position start, position goal, map_element_t element);
+
+// The ground part of the monster destination rule, whoever stands there.
+bool monster_ground_takes(const map* m, position pos, map_element_t element);

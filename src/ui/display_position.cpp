@@ -1,0 +1,235 @@
+// Choosing a map position: the targeting mode with its line of fire or area of effect.
+#include "ui/display_position.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/game.h"
+#include "core/i18n.h"
+#include "dungeon/fov.h"
+#include "dungeon/map.h"
+#include "monsters/monsters.h"
+#include "player/player.h"
+#include "ui/display_internal.h"
+#include "ui/display_screen.h"
+
+namespace {
+
+position pending_target = pos_new(-1, -1, 255);
+
+direction key_direction(int key)
+{
+    switch (key) {
+    case '1': case 'b': case DK_END: case DK_C1: return GD_SW;
+    case '2': case 'j': case DK_DOWN: case DK_C2: return GD_SOUTH;
+    case '3': case 'n': case DK_NPAGE: case DK_C3: return GD_SE;
+    case '4': case 'h': case DK_LEFT: case DK_B1: return GD_WEST;
+    case '6': case 'l': case DK_RIGHT: case DK_B3: return GD_EAST;
+    case '7': case 'y': case DK_HOME: case DK_A1: return GD_NW;
+    case '8': case 'k': case DK_UP: case DK_A2: return GD_NORTH;
+    case '9': case 'u': case DK_PPAGE: case DK_A3: return GD_NE;
+    default: return GD_NONE;
+    }
+}
+
+struct targeting {
+    player* p;
+    const map* m;
+    bool ray;
+    bool ball;
+    bool travel;
+    int radius;
+    bool passable;
+    bool visible;
+    std::vector<monster*> monsters;
+
+    bool reachable_by_ray(position pos) const
+    {
+        return pos_identical(pos, p->pos) || !map_ray(m, p->pos, pos).empty();
+    }
+
+    bool acceptable_move(position pos) const
+    {
+        if (!pos_valid(pos) || pos.z != p->pos.z)
+            return false;
+        if (visible && !fov_get(p->fv.get(), pos))
+            return false;
+        if (ray && !reachable_by_ray(pos))
+            return false;
+        if (ball && !map_pos_passable(m, pos))
+            return false;
+        return true;
+    }
+
+    bool acceptable_choice(position pos) const
+    {
+        if (!passable || morvu->wizard)
+            return !passable || map_pos_passable(m, pos);
+        const player_tile_memory& mem = p->memory[pos.z][pos.y][pos.x];
+        return map_pos_passable(m, pos) && mem.type != LT_NONE;
+    }
+
+    const monster* visible_monster_at(position pos) const
+    {
+        const monster* mon = map_get_monster_at(m, pos);
+        return mon && monster_in_sight(mon) ? mon : nullptr;
+    }
+
+    void draw_feedback(position cursor) const
+    {
+        if (ray && !pos_identical(cursor, p->pos)) {
+            const bool target = visible_monster_at(cursor) != nullptr;
+            for (position pos : map_ray(m, p->pos, cursor)) {
+                if (pos_identical(pos, p->pos))
+                    continue;
+                const monster* mon = visible_monster_at(pos);
+                display_paint_glyph(pos, mon ? monster_glyph(mon) : L'*', target ? LUMINOUS_RED : ELECTRIC_BLUE);
+            }
+        } else if (ball && radius > 0) {
+            area_ptr area = area_new_circle_flooded(cursor, radius, map_get_obstacles(m, cursor, radius, false));
+            for (int y = 0; area && y < area->size_y; y++)
+                for (int x = 0; x < area->size_x; x++) {
+                    const position pos = pos_new(area->start_x + x, area->start_y + y, static_cast<int>(cursor.z));
+                    if (!pos_valid(pos) || !area_point_get(area.get(), x, y))
+                        continue;
+                    if (const monster* mon = visible_monster_at(pos))
+                        display_paint_glyph(pos, monster_glyph(mon), monster_color(mon) == STRAWBERRY_RED ? LUMINOUS_RED : STRAWBERRY_RED);
+                    else if (pos_identical(pos, p->pos))
+                        display_paint_glyph(pos, L'@', DEEP_ORANGE);
+                    else
+                        display_paint_glyph(pos, L'*', ELECTRIC_BLUE);
+                }
+        } else {
+            wattrset(stdscr, colour_attr(WHITE) | A_REVERSE | A_BOLD);
+            mvwchgat(stdscr, cursor.y, cursor.x, 1, A_REVERSE | A_BOLD, static_cast<short>(WHITE), nullptr);
+        }
+        display_draw();
+    }
+
+    // Finds the next remembered fixture with the glyph after the cursor.
+    position search_fixture(position cursor, wchar_t glyph) const
+    {
+        const int start = cursor.y * MAP_MAX_X + cursor.x;
+        for (int step = 1; step < MAP_MAX_X * MAP_MAX_Y; step++) {
+            const int idx = (start + step) % (MAP_MAX_X * MAP_MAX_Y);
+            const position pos = pos_new(idx % MAP_MAX_X, idx / MAP_MAX_X, static_cast<int>(cursor.z));
+            const sobject_t remembered = p->memory[pos.z][pos.y][pos.x].sobject;
+            const sobject_t real = map_sobject_at(m, pos);
+            if ((remembered != LS_NONE && so_get_glyph(remembered) == glyph)
+                || (morvu->wizard && real != LS_NONE && so_get_glyph(real) == glyph))
+                return pos;
+        }
+        return cursor;
+    }
+};
+
+// The fixture kind whose glyph the key is, or LS_NONE.
+sobject_t sobject_of_glyph(int key)
+{
+    for (int so = LS_NONE + 1; so < LS_MAX; so++)
+        if (static_cast<int>(so_get_glyph(static_cast<sobject_t>(so))) == key)
+            return static_cast<sobject_t>(so);
+    return LS_NONE;
+}
+
+} // namespace
+
+void display_set_pending_target(position pos)
+{
+    pending_target = pos;
+}
+
+position display_get_new_position(player* p, position start, const char* message, bool ray, bool ball, bool travel,
+                                  int radius, bool passable, bool visible)
+{
+    targeting t{p, game_map(morvu, p->pos.z), ray, ball, travel, radius, passable, visible, {}};
+    position cursor = pos_valid(start) && start.z == p->pos.z ? start : p->pos;
+    if (visible)
+        t.monsters = fov_get_visible_monsters(p->fv.get());
+    if (ray && !t.reachable_by_ray(cursor))
+        cursor = p->pos;
+
+    display_window_ptr popup;
+    if (!visible && message)
+        popup = display_popup(3, std::min(21, display_lines() - 4), 0, nullptr, message, 0);
+
+    std::size_t next_monster = 0;
+    for (;;) {
+        if (visible) {
+            popup.reset();
+            if (pos_identical(cursor, p->pos) || !message)
+                popup = display_popup(3, std::min(21, display_lines() - 4), 0, nullptr, message ? message : "", 0);
+            else
+                popup = display_popup(3, std::min(21, display_lines() - 4), 0, message, map_pos_examine(cursor), 0);
+        }
+        display_paint_screen(p);
+        if (ray && !t.reachable_by_ray(cursor))
+            cursor = p->pos;
+        t.draw_feedback(cursor);
+
+        const int key = display_getch(nullptr);
+        position moved = pos_invalid;
+        if (const direction dir = key_direction(key); dir != GD_NONE) {
+            moved = pos_move(cursor, dir);
+        } else if (key == '@') {
+            moved = p->pos;
+        } else if (key == ' ') {
+            if (t.monsters.empty()) {
+                if (visible)
+                    flash();
+            } else {
+                moved = t.monsters[next_monster % t.monsters.size()]->pos;
+                next_monster++;
+            }
+        } else if (key == DK_MOUSE) {
+            const position clicked = display_get_mouse_position(DM_BUTTON1_PRESSED | DM_BUTTON1_CLICKED, static_cast<int>(p->pos.z));
+            if (pos_identical(clicked, cursor)) {
+                if (t.acceptable_choice(cursor))
+                    return cursor;
+            } else {
+                moved = clicked;
+            }
+        } else if (display_is_enter(key)) {
+            if (t.acceptable_choice(cursor))
+                return cursor;
+            beep();
+        } else if (key == DK_ESCAPE) {
+            return pos_invalid;
+        } else if (travel) {
+            if (const sobject_t so = sobject_of_glyph(key); so != LS_NONE) {
+                log_add_entry(morvu->log.get(), _("Looking for '%c' (%s)."), key, so_get_desc(so));
+                moved = t.search_fixture(cursor, so_get_glyph(so));
+            }
+        }
+        if (pos_valid(moved) && t.acceptable_move(moved))
+            cursor = moved;
+    }
+}
+
+position display_get_position(player* p, const char* message, bool ray, bool ball, int radius, bool passable, bool visible)
+{
+    if (pos_valid(pending_target)) {
+        const position answer = pending_target;
+        pending_target = pos_new(-1, -1, 255);
+        return answer;
+    }
+
+    position start = p->pos;
+    if (visible && p->ptarget) {
+        const monster* target = game_monster_get(morvu, p->ptarget);
+        if (!target)
+            p->ptarget = 0;
+        else if (target->pos.z == p->pos.z && fov_get(p->fv.get(), target->pos))
+            start = target->pos;
+    }
+    if (visible && pos_identical(start, p->pos))
+        if (const monster* closest = fov_get_closest_monster(p->fv.get()))
+            start = closest->pos;
+
+    const position chosen = display_get_new_position(p, start, message, ray, ball, false, radius, passable, visible);
+    if (!pos_valid(chosen))
+        return pos_invalid;
+    if (const monster* m = map_get_monster_at(game_map(morvu, chosen.z), chosen))
+        p->ptarget = m->oid;
+    return chosen;
+}
