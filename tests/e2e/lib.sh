@@ -90,3 +90,17 @@ wait_exit() {
     done
     fail "the program did not end"
 }
+
+# wait_gone TEXT [SECONDS]: polls the pane until TEXT is no longer shown.
+wait_gone() {
+    limit=$(( ${2:-20} * 10 ))
+    i=0
+    while [ $i -lt $limit ]; do
+        if ! screen | grep -qF -- "$1"; then
+            return 0
+        fi
+        sleep 0.1
+        i=$((i + 1))
+    done
+    fail "timed out waiting for [$1] to go"
+}
