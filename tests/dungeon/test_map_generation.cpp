@@ -255,8 +255,7 @@ layout lopsided_layout()
     return rows;
 }
 
-// A special layout whose special places are the first, second and third of
-// the five in reading order, as map cells under a mirroring.
+// The first three special places of a layout in reading order, as map cells under a mirroring.
 std::vector<position> first_three_candidates(const map* m, const layout& rows, int mirror)
 {
     std::vector<position> found;
