@@ -31,6 +31,7 @@ std::vector<display_window*> windows;
 MEVENT display_mouse_event{};
 display_scrollbar_coords display_scrollbar;
 bool display_utf8 = false;
+void (*display_before_key)() = nullptr;
 
 namespace {
 
@@ -38,6 +39,8 @@ bool initialised = false;
 // The screen that display_init opened; tests bring their own.
 SCREEN* own_screen = nullptr;
 bool motion_reports = false;
+// Where the terminal's output goes, for sequences curses does not send.
+FILE* terminal_output = nullptr;
 
 constexpr mmask_t MOUSE_EVENTS = BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON1_CLICKED | BUTTON3_PRESSED
                                  | BUTTON3_CLICKED | BUTTON4_PRESSED | BUTTON5_PRESSED | REPORT_MOUSE_POSITION;
@@ -137,8 +140,18 @@ int char_columns(char32_t c)
 
 } // namespace
 
-void display_setup()
+void terminal_send(const char* sequence)
 {
+    // Not putp: that writes to standard output whatever the screen's output is.
+    if (terminal_output && sequence) {
+        std::fputs(sequence, terminal_output);
+        std::fflush(terminal_output);
+    }
+}
+
+void display_setup(FILE* out)
+{
+    terminal_output = out;
     display_utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     raw();
     noecho();
@@ -157,7 +170,7 @@ void display_setup()
     mouseinterval(0);
     motion_reports = has_mouse();
     if (motion_reports)
-        putp(MOTION_ON);
+        terminal_send(MOTION_ON);
     curs_set(0);
     initialised = true;
 }
@@ -173,7 +186,7 @@ bool display_init()
         return false;
     }
     set_term(own_screen);
-    display_setup();
+    display_setup(stdout);
 
     static bool registered = false;
     if (!registered) {
@@ -199,9 +212,10 @@ void display_shutdown()
     windows.clear();
     colours_restore();
     if (motion_reports)
-        putp(MOTION_OFF);
+        terminal_send(MOTION_OFF);
     curs_set(1);
     endwin();
+    terminal_output = nullptr;
 }
 
 bool display_available()
@@ -256,6 +270,8 @@ void display_change_font() {}
 
 int display_read_key(WINDOW* win, int timeout_ms)
 {
+    if (display_before_key)
+        display_before_key();
     keypad(win, TRUE);
     wtimeout(win, timeout_ms);
     const int key = wgetch(win);

@@ -4,6 +4,7 @@
 #include <curses.h>
 #include <panel.h>
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,12 +55,18 @@ extern display_scrollbar_coords display_scrollbar;
 // Whether the locale can show the box, arrow and bar characters.
 extern bool display_utf8;
 
-// Everything that follows starting curses: keys, mouse, colours, cursor.
-// display_init calls it; tests call it on a virtual terminal.
-void display_setup();
+// Everything that follows starting curses on a terminal writing to out: keys,
+// mouse, colours, cursor. display_init calls it; tests call it on a virtual terminal.
+void display_setup(FILE* out);
+
+// Sends an escape sequence that curses has no call for.
+void terminal_send(const char* sequence);
 
 // The attribute that shows colour c, with the colour pair chosen for it.
 attr_t colour_attr(colour_t c);
+
+// Called before every key is read: the screen is up to date then. Tests look at it here.
+extern void (*display_before_key)();
 
 // A key from win (or the screen) as the terminal sent it, without translations;
 // ERR when timeout_ms (when not negative) passes without input.
