@@ -82,6 +82,10 @@ void wprint_plain(WINDOW* win, int y, int x, attr_t attr, std::string_view text)
 attr_t mvwcprintw(WINDOW* win, attr_t defattr, attr_t currattr, colour_t bg, int y, int x, const char* fmt, ...)
     __attribute__((format(printf, 7, 8)));
 
+// The character at str[i], advancing i; U+FFFD for a malformed sequence.
+char32_t utf8_decode(std::string_view str, std::size_t& i);
+void utf8_append(std::string& out, char32_t c);
+
 // Display columns of a UTF-8 text (mark-up counted as text).
 int text_columns(std::string_view str);
 // The longest start of str that takes at most cols columns.
@@ -90,6 +94,10 @@ std::string text_cut(std::string_view str, int cols);
 std::string text_pad(std::string_view str, int cols);
 // Display columns of the longest line, mark-up not counted.
 int text_width(const std::vector<std::string>& lines);
+// The text without its tags, as the printer shows it: a lone backtick stays.
+std::string markup_strip(std::string_view str);
+// Wraps text with mark-up into lines of at most width visible columns.
+std::vector<std::string> markup_wrap(std::string_view str, int width, int indent);
 
 enum display_glyph {
     DG_HLINE,
