@@ -163,7 +163,7 @@ void game_spin_the_wheel(game* g)
 
     for (unsigned n = 0; n < MAP_MAX; n++) {
         map_timer(g->maps[n].get());
-        if (g->gtime % (n + 100) == 0)
+        if (game_map_repopulates(g->gtime, n))
             map_fill_with_life(g->maps[n].get());
     }
 
@@ -272,6 +272,11 @@ monster* game_monster_get(const game* g, std::uint32_t id)
 {
     morvu_assert(g != nullptr);
     return registry_find(g->monsters, id);
+}
+
+bool game_map_repopulates(std::uint32_t gtime, unsigned nmap)
+{
+    return gtime % (nmap + 100) == 0;
 }
 
 unsigned game_remaining_turns(const game* g)

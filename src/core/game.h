@@ -97,6 +97,9 @@ item* game_item_get(const game* g, std::uint32_t id);
 effect* game_effect_get(const game* g, std::uint32_t id);
 monster* game_monster_get(const game* g, std::uint32_t id);
 
+// Map n is topped up with monsters at turns divisible by n + 100.
+bool game_map_repopulates(std::uint32_t gtime, unsigned nmap);
+
 // Turns left until the time limit, and the same in mobuls rounded up.
 unsigned game_remaining_turns(const game* g);
 unsigned game_remaining_mobuls(const game* g);
