@@ -70,15 +70,18 @@ monster* living_monster(std::uint32_t id)
     return std::find(dead.begin(), dead.end(), id) == dead.end() ? mon : nullptr;
 }
 
-void fov_add_monster(fov* fv, const map* m, int x, int y, bool infravision)
+void fov_add_monster_id(fov* fv, std::uint32_t id, bool infravision)
 {
-    const std::uint32_t id = m->grid[y][x].m_oid;
-    if (id == 0)
-        return;
     const monster* mon = game_monster_get(morvu, id);
     if (!mon || mon->unknown || (monster_type_flags(mon->type, INVISIBLE) && !infravision))
         return;
     fv->mlist.insert(id);
+}
+
+inline void fov_add_monster(fov* fv, const map* m, int x, int y, bool infravision)
+{
+    if (const std::uint32_t id = m->grid[y][x].m_oid)
+        fov_add_monster_id(fv, id, infravision);
 }
 
 bool player_sees(const player* p, position pos)
@@ -113,41 +116,97 @@ constexpr octant octants[] = {
 // clang-format on
 static_assert(std::size(octants) == 8);
 
-// One octant of a recursive shadowcast; slopes are single precision.
+struct slopes {
+    float l, r;
+};
+
+// The slopes of the left and right edges of cell dx in row j (dy = -j), in
+// single precision, for every row that fits on a map: index j * (j + 1) / 2 + j + dx.
+constexpr int SLOPE_ROWS = MAP_MAX_X;
+constexpr auto slope_table = [] {
+    std::array<slopes, SLOPE_ROWS * (SLOPE_ROWS + 1) / 2> table{};
+    for (int j = 1; j < SLOPE_ROWS; j++)
+        for (int dx = -j; dx <= 0; dx++) {
+            const float fdx = static_cast<float>(dx), fdy = static_cast<float>(-j);
+            table[static_cast<std::size_t>(j * (j + 1) / 2 + j + dx)] = {(fdx - 0.5f) / (fdy + 0.5f), (fdx + 0.5f) / (fdy - 0.5f)};
+        }
+    return table;
+}();
+
+// One octant of a recursive shadowcast; slopes are single precision. The
+// map's cells and the field's bytes share one layout, so a cell is one index
+// into both.
 struct shadowcast {
-    fov* fv;
+    std::uint8_t* lit;
+    const map_tile* cells;
     const map* m;
+    fov* fv;
     int cx, cy;
     int radius;
     bool infravision;
     octant o;
+    // The lowest dx of a row that is still on the map; cells off the map
+    // neither light nor block, so they are never visited.
+    int dx_floor;
+    // The index step from one cell of a row to the next.
+    int step;
+
+    shadowcast(fov* fv_, const map* m_, position c, int radius_, bool infravision_, const octant& o_)
+        : lit(&fv_->data[0][0]), cells(&m_->grid[0][0]), m(m_), fv(fv_), cx(c.x), cy(c.y), radius(radius_),
+          infravision(infravision_), o(o_), step(o_.xx + o_.yx * MAP_MAX_X)
+    {
+        if (o.xx != 0)
+            dx_floor = o.xx > 0 ? -cx : cx - (MAP_MAX_X - 1);
+        else
+            dx_floor = o.yx > 0 ? -cy : cy - (MAP_MAX_Y - 1);
+    }
+
+    // The slopes fall as dx grows, so the cells of a row before the first
+    // one that start reaches are passed over without testing them; the
+    // estimate stays a few cells short of it, which the exact test covers.
+    int first_dx(int j, float start) const
+    {
+        const int estimate = static_cast<int>(-start * (static_cast<float>(j) + 0.5f) - 0.5f) - 3;
+        return std::max({-j, dx_floor, estimate});
+    }
 
     void scan(int row, float start, float end) const
     {
         if (start < end)
             return;
+        // Locals, because the stores into the field may alias the members.
+        std::uint8_t* const out = lit;
+        const map_tile* const grid = cells;
+        const int r = radius, r2 = radius * radius, d = step;
+        const int xy = o.xy, yy = o.yy;
         float new_start = 0.0f;
-        for (int j = row; j <= radius; j++) {
-            bool blocked = false;
+        for (int j = row; j <= r; j++) {
             const int dy = -j;
-            for (int dx = -j; dx <= 0; dx++) {
-                const int x = cx + dx * o.xx + dy * o.xy;
-                const int y = cy + dx * o.yx + dy * o.yy;
-                if (x < 0 || x >= MAP_MAX_X || y < 0 || y >= MAP_MAX_Y)
-                    continue;
-                const float l_slope = (static_cast<float>(dx) - 0.5f) / (static_cast<float>(dy) + 0.5f);
-                const float r_slope = (static_cast<float>(dx) + 0.5f) / (static_cast<float>(dy) - 0.5f);
+            // A row off the map is followed by rows further off: nothing is left to see.
+            const int row_x = cx + dy * xy;
+            const int row_y = cy + dy * yy;
+            if (row_x < 0 || row_x >= MAP_MAX_X || row_y < 0 || row_y >= MAP_MAX_Y)
+                return;
+            bool blocked = false;
+            // Rows on the map are shorter than the slope table.
+            const slopes* row_slopes = &slope_table[static_cast<std::size_t>(j * (j + 1) / 2 + j)];
+            int dx = first_dx(j, start);
+            for (int idx = row_y * MAP_MAX_X + row_x + dx * d; dx <= 0; dx++, idx += d) {
+                const float l_slope = row_slopes[dx].l;
+                const float r_slope = row_slopes[dx].r;
                 if (start < r_slope)
                     continue;
                 if (end > l_slope)
                     break;
 
-                if (dx * dx + dy * dy < radius * radius) {
-                    fv->data[y][x] = 1;
-                    fov_add_monster(fv, m, x, y, infravision);
+                const map_tile& cell = grid[idx];
+                if (dx * dx + dy * dy < r2) {
+                    out[idx] = 1;
+                    if (cell.m_oid)
+                        fov_add_monster_id(fv, cell.m_oid, infravision);
                 }
 
-                const bool opaque = !cell_transparent(m, x, y);
+                const bool opaque = !(mt_is_transparent(cell.type) && so_is_transparent(cell.sobject));
                 if (blocked) {
                     if (opaque) {
                         new_start = r_slope;
@@ -155,7 +214,7 @@ struct shadowcast {
                         blocked = false;
                         start = new_start;
                     }
-                } else if (opaque && j < radius) {
+                } else if (opaque && j < r) {
                     blocked = true;
                     scan(j + 1, start, l_slope);
                     new_start = r_slope;
@@ -267,7 +326,7 @@ void fov_calculate(fov* fv, const map* m, position pos, int radius, bool infravi
     fov_reset(fv);
     fv->center = pos;
     for (const octant& o : octants) {
-        const shadowcast cast{fv, m, pos.x, pos.y, radius, infravision, o};
+        const shadowcast cast(fv, m, pos, radius, infravision, o);
         cast.scan(1, 1.0f, 0.0f);
     }
     fv->data[pos.y][pos.x] = 1;

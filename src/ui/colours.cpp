@@ -186,16 +186,18 @@ void colours_restore()
 {
     if (!palette_changed)
         return;
+    palette_changed = false;
+    // A terminal that can reset its palette gets its own colours back, not ours.
+    const char* reset = tigetstr("oc");
+    if (reset && reset != reinterpret_cast<char*>(-1)) {
+        terminal_send(reset);
+        return;
+    }
     for (colour_t c : ui_colours) {
         const colour_rgb rgb = colour_standard_rgb(c);
         init_color(static_cast<short>(c), static_cast<short>(rgb.r), static_cast<short>(rgb.g),
                    static_cast<short>(rgb.b));
     }
-    // Terminals that know their own palette reset it completely.
-    const char* reset = tigetstr("oc");
-    if (reset && reset != reinterpret_cast<char*>(-1))
-        putp(reset);
-    palette_changed = false;
 }
 
 colour_t colour_lookup(std::string_view name, colour_t bg)

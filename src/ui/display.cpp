@@ -3,6 +3,7 @@
 
 #include <langinfo.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +32,7 @@ std::vector<display_window*> windows;
 MEVENT display_mouse_event{};
 display_scrollbar_coords display_scrollbar;
 bool display_utf8 = false;
+void (*display_before_key)() = nullptr;
 
 namespace {
 
@@ -38,6 +40,8 @@ bool initialised = false;
 // The screen that display_init opened; tests bring their own.
 SCREEN* own_screen = nullptr;
 bool motion_reports = false;
+// Where the terminal's output goes, for sequences curses does not send.
+FILE* terminal_output = nullptr;
 
 constexpr mmask_t MOUSE_EVENTS = BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON1_CLICKED | BUTTON3_PRESSED
                                  | BUTTON3_CLICKED | BUTTON4_PRESSED | BUTTON5_PRESSED | REPORT_MOUSE_POSITION;
@@ -105,28 +109,6 @@ bool on_close_button(const display_window* dwin, const MEVENT& ev)
     return ev.y == dwin->y1 && x >= dwin->width - 5 && x <= dwin->width - 3;
 }
 
-char32_t decode_utf8(std::string_view str, std::size_t& i)
-{
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(str[k]); };
-    const unsigned char lead = byte(i);
-    int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || i + static_cast<std::size_t>(length) > str.size()) {
-        i++;
-        return 0xFFFD;
-    }
-    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-    for (int k = 1; k < length; k++) {
-        const unsigned char next = byte(i + static_cast<std::size_t>(k));
-        if ((next & 0xC0) != 0x80) {
-            i++;
-            return 0xFFFD;
-        }
-        c = (c << 6) | (next & 0x3F);
-    }
-    i += static_cast<std::size_t>(length);
-    return c;
-}
-
 int char_columns(char32_t c)
 {
     if (c < 0x20 || c == 0x7F)
@@ -137,8 +119,18 @@ int char_columns(char32_t c)
 
 } // namespace
 
-void display_setup()
+void terminal_send(const char* sequence)
 {
+    // Not putp: that writes to standard output whatever the screen's output is.
+    if (terminal_output && sequence) {
+        std::fputs(sequence, terminal_output);
+        std::fflush(terminal_output);
+    }
+}
+
+void display_setup(FILE* out)
+{
+    terminal_output = out;
     display_utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     raw();
     noecho();
@@ -157,7 +149,7 @@ void display_setup()
     mouseinterval(0);
     motion_reports = has_mouse();
     if (motion_reports)
-        putp(MOTION_ON);
+        terminal_send(MOTION_ON);
     curs_set(0);
     initialised = true;
 }
@@ -173,7 +165,7 @@ bool display_init()
         return false;
     }
     set_term(own_screen);
-    display_setup();
+    display_setup(stdout);
 
     static bool registered = false;
     if (!registered) {
@@ -199,9 +191,10 @@ void display_shutdown()
     windows.clear();
     colours_restore();
     if (motion_reports)
-        putp(MOTION_OFF);
+        terminal_send(MOTION_OFF);
     curs_set(1);
     endwin();
+    terminal_output = nullptr;
 }
 
 bool display_available()
@@ -256,6 +249,8 @@ void display_change_font() {}
 
 int display_read_key(WINDOW* win, int timeout_ms)
 {
+    if (display_before_key)
+        display_before_key();
     keypad(win, TRUE);
     wtimeout(win, timeout_ms);
     const int key = wgetch(win);
@@ -311,11 +306,52 @@ position display_get_mouse_position(display_mouse_mask mask, int z)
     return pos_new(ev.x, ev.y, z);
 }
 
+char32_t utf8_decode(std::string_view str, std::size_t& i)
+{
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(str[k]); };
+    const unsigned char lead = byte(i);
+    int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || i + static_cast<std::size_t>(length) > str.size()) {
+        i++;
+        return 0xFFFD;
+    }
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (int k = 1; k < length; k++) {
+        const unsigned char next = byte(i + static_cast<std::size_t>(k));
+        if ((next & 0xC0) != 0x80) {
+            i++;
+            return 0xFFFD;
+        }
+        c = (c << 6) | (next & 0x3F);
+    }
+    i += static_cast<std::size_t>(length);
+    return c;
+}
+
+void utf8_append(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
 int text_columns(std::string_view str)
 {
     int columns = 0;
     for (std::size_t i = 0; i < str.size();)
-        columns += char_columns(decode_utf8(str, i));
+        columns += char_columns(utf8_decode(str, i));
     return columns;
 }
 
@@ -325,7 +361,7 @@ std::string text_cut(std::string_view str, int cols)
     std::size_t i = 0;
     while (i < str.size()) {
         std::size_t next = i;
-        const int w = char_columns(decode_utf8(str, next));
+        const int w = char_columns(utf8_decode(str, next));
         if (columns + w > cols)
             break;
         columns += w;
@@ -347,8 +383,40 @@ int text_width(const std::vector<std::string>& lines)
 {
     int width = 0;
     for (const auto& line : lines)
-        width = std::max(width, text_columns(str_strip(line)));
+        width = std::max(width, text_columns(markup_strip(line)));
     return width;
+}
+
+std::string markup_strip(std::string_view str)
+{
+    std::string plain;
+    std::size_t i = 0;
+    while (i < str.size()) {
+        const std::size_t open = str.find('`', i);
+        const std::size_t close = open == std::string_view::npos ? open : str.find('`', open + 1);
+        if (close == std::string_view::npos) {
+            plain.append(str.substr(i));
+            break;
+        }
+        plain.append(str.substr(i, open - i));
+        i = close + 1;
+    }
+    return plain;
+}
+
+text markup_wrap(std::string_view str, int width, int indent)
+{
+    // The wrapper would take everything after a lone backtick for a tag; it
+    // is shown as text, so it is measured as text.
+    constexpr char STAND_IN = '\x01';
+    std::string protected_text(str);
+    const auto backticks = std::count(protected_text.begin(), protected_text.end(), '`');
+    if (backticks % 2 == 1)
+        protected_text[protected_text.rfind('`')] = STAND_IN;
+    text lines = text_wrap(protected_text, std::max(width, 1), indent);
+    for (auto& line : lines)
+        std::replace(line.begin(), line.end(), STAND_IN, '`');
+    return lines;
 }
 
 namespace {
@@ -363,7 +431,7 @@ void print_run(WINDOW* win, std::string_view text, std::size_t i, std::size_t en
     };
     while (i < end && budget > 0) {
         std::size_t next = i;
-        const char32_t c = decode_utf8(text, next);
+        const char32_t c = utf8_decode(text, next);
         const int w = char_columns(c);
         if (w > budget) {
             budget = 0;

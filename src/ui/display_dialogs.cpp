@@ -25,7 +25,7 @@ std::string blanks(int n)
 
 int visible_columns(std::string_view str)
 {
-    return text_columns(str_strip(str));
+    return text_columns(markup_strip(str));
 }
 
 // Prints a line with mark-up from column x and fills the window row up to
@@ -60,55 +60,17 @@ struct cursor_guard {
 std::string encode_utf8(const std::u32string& text)
 {
     std::string out;
-    for (char32_t c : text) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    for (char32_t c : text)
+        utf8_append(out, c);
     return out;
 }
 
 std::u32string decode_utf8_text(std::string_view text)
 {
     std::u32string out;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
-        if (length == 1 || i + length > text.size()) {
-            out += lead < 0x80 ? static_cast<char32_t>(lead) : U'?';
-            i++;
-            continue;
-        }
-        char32_t c = lead & (0x7F >> length);
-        for (std::size_t k = 1; k < length; k++)
-            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        out += c;
-        i += length;
-    }
+    for (std::size_t i = 0; i < text.size();)
+        out += utf8_decode(text, i);
     return out;
-}
-
-// The number of bytes of the first UTF-8 character.
-int first_char_bytes(std::string_view str)
-{
-    if (str.empty())
-        return 0;
-    int n = 1;
-    while (static_cast<std::size_t>(n) < str.size() && (static_cast<unsigned char>(str[n]) & 0xC0) == 0x80)
-        n++;
-    return n;
 }
 
 std::string trimmed(std::string_view str)
@@ -163,7 +125,7 @@ int keypad_digit(int key)
 int display_show_message(const char* title, const std::string& message, int indent)
 {
     int width = std::max(std::min(COLS - 4, DISPLAY_WINDOW_MAX_WIDTH), 5);
-    const text lines = text_wrap(message, width - 4, indent);
+    const text lines = markup_wrap(message, width - 4, indent);
     // Narrower for short texts, but wide enough to show the title.
     const int title_room = title ? text_columns(title) + 10 : 0;
     width = std::min(width, std::max(text_width(lines) + 4, title_room));
@@ -230,14 +192,14 @@ display_window_ptr display_popup(int x1, int y1, int width, const char* title, c
         width = std::min(width, room - 1);
     } else {
         int msg_len = 0;
-        for (const auto& line : text_wrap(msg, std::max(COLS, 1), 0))
+        for (const auto& line : markup_wrap(msg, std::max(COLS, 1), 0))
             msg_len = std::max(msg_len, visible_columns(line));
         const int title_len = title ? text_columns(title) : 0;
         const int len = title && title_len >= msg_len - 5 ? title_len + 6 : msg_len;
         width = len > room - 5 ? room - 5 : len + 4;
     }
     width = std::max(width, 5);
-    const text lines = text_wrap(msg, width - 4, indent);
+    const text lines = markup_wrap(msg, width - 4, indent);
     const int height = std::max(std::min(static_cast<int>(lines.size()) + 2, LINES - y1), 3);
 
     display_window_ptr dwin = display_window_new(x1, y1, width, height, title);
@@ -281,10 +243,10 @@ menu_layout layout_menu(const char* message, const std::vector<std::string>& opt
     m.content = std::max(std::min(m.content, COLS - 4), 1);
 
     if (message)
-        m.message = text_wrap(message, m.content, 0);
+        m.message = markup_wrap(message, m.content, 0);
     int rows = static_cast<int>(options.size());
     for (const auto& detail : details) {
-        m.details.push_back(text_wrap(detail, std::max(m.details_width, 1), 0));
+        m.details.push_back(markup_wrap(detail, std::max(m.details_width, 1), 0));
         rows = std::max(rows, static_cast<int>(m.details.back().size()));
     }
 
@@ -403,7 +365,7 @@ int display_menu_at(int anchor_x, int anchor_y, const char* title, const char* m
 
     menu_state s{trimmed_options, disabled, {}, 0, 0};
     for (const auto& option : trimmed_options)
-        s.plain.push_back(str_strip(option));
+        s.plain.push_back(markup_strip(option));
     s.selected = initial >= 0 && initial < n ? initial : 0;
     if (!s.enabled(s.selected))
         for (int i = 0; i < n; i++)
@@ -461,8 +423,10 @@ int display_menu_at(int anchor_x, int anchor_y, const char* title, const char* m
 bool display_get_yesno(const char* question, const char* title, const char* yes, const char* no)
 {
     const auto label = [](const char* text) {
-        const int first = first_char_bytes(text);
-        return strf("`KEY`%.*s`end`%s", first, text, text + first);
+        std::size_t first = 0;
+        if (*text)
+            utf8_decode(text, first);
+        return strf("`KEY`%.*s`end`%s", static_cast<int>(first), text, text + first);
     };
     const std::vector<std::string> options{label(yes ? yes : _("Yes")), label(no ? no : _("No"))};
     return display_menu(title, question, options, {}, {}, 1) == 0;
@@ -483,7 +447,7 @@ std::optional<std::string> display_get_string(const char* title, const char* cap
         width = COLS - 9;
     width = std::max(width, 6);
 
-    const text lines = caption ? text_wrap(caption, width - 5, 0) : text{};
+    const text lines = caption ? markup_wrap(caption, width - 5, 0) : text{};
     const int caption_rows = static_cast<int>(lines.size());
     int field_col = lines.empty() ? 2 : visible_columns(lines.back()) + 3;
     const bool own_row = lines.empty() || width < max_len + field_col + 2;
@@ -561,7 +525,7 @@ int display_get_count(const char* caption, int value)
     constexpr int MAX_COUNT = 9999999;
     const int caption_len = caption ? visible_columns(caption) : 0;
     const int width = std::max(std::min(caption_len + 13, COLS - 4), 13);
-    text lines = caption ? text_wrap(caption, std::max(width - 13, 1), 0) : text{};
+    text lines = caption ? markup_wrap(caption, std::max(width - 13, 1), 0) : text{};
     if (lines.empty())
         lines.emplace_back();
     const int field_row = static_cast<int>(lines.size());

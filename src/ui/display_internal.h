@@ -4,6 +4,7 @@
 #include <curses.h>
 #include <panel.h>
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,12 +55,18 @@ extern display_scrollbar_coords display_scrollbar;
 // Whether the locale can show the box, arrow and bar characters.
 extern bool display_utf8;
 
-// Everything that follows starting curses: keys, mouse, colours, cursor.
-// display_init calls it; tests call it on a virtual terminal.
-void display_setup();
+// Everything that follows starting curses on a terminal writing to out: keys,
+// mouse, colours, cursor. display_init calls it; tests call it on a virtual terminal.
+void display_setup(FILE* out);
+
+// Sends an escape sequence that curses has no call for.
+void terminal_send(const char* sequence);
 
 // The attribute that shows colour c, with the colour pair chosen for it.
 attr_t colour_attr(colour_t c);
+
+// Called before every key is read: the screen is up to date then. Tests look at it here.
+extern void (*display_before_key)();
 
 // A key from win (or the screen) as the terminal sent it, without translations;
 // ERR when timeout_ms (when not negative) passes without input.
@@ -75,6 +82,10 @@ void wprint_plain(WINDOW* win, int y, int x, attr_t attr, std::string_view text)
 attr_t mvwcprintw(WINDOW* win, attr_t defattr, attr_t currattr, colour_t bg, int y, int x, const char* fmt, ...)
     __attribute__((format(printf, 7, 8)));
 
+// The character at str[i], advancing i; U+FFFD for a malformed sequence.
+char32_t utf8_decode(std::string_view str, std::size_t& i);
+void utf8_append(std::string& out, char32_t c);
+
 // Display columns of a UTF-8 text (mark-up counted as text).
 int text_columns(std::string_view str);
 // The longest start of str that takes at most cols columns.
@@ -83,6 +94,10 @@ std::string text_cut(std::string_view str, int cols);
 std::string text_pad(std::string_view str, int cols);
 // Display columns of the longest line, mark-up not counted.
 int text_width(const std::vector<std::string>& lines);
+// The text without its tags, as the printer shows it: a lone backtick stays.
+std::string markup_strip(std::string_view str);
+// Wraps text with mark-up into lines of at most width visible columns.
+std::vector<std::string> markup_wrap(std::string_view str, int width, int indent);
 
 enum display_glyph {
     DG_HLINE,

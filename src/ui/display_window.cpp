@@ -3,9 +3,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cctype>
-#include <climits>
-#include <cwchar>
 #include <cwctype>
 
 #include "core/assert.h"
@@ -88,24 +85,11 @@ std::string capitalised(const std::string& title)
 {
     if (title.empty())
         return title;
-    const auto lead = static_cast<unsigned char>(title[0]);
-    if (lead < 0x80) {
-        std::string result = title;
-        result[0] = static_cast<char>(std::toupper(lead));
-        return result;
-    }
-    // Decode the first character to upper-case it with the locale's rules.
-    std::mbstate_t state{};
-    wchar_t wc = 0;
-    const std::size_t length = std::mbrtowc(&wc, title.data(), title.size(), &state);
-    if (length == 0 || length > title.size())
-        return title;
-    char buffer[MB_LEN_MAX];
-    state = {};
-    const std::size_t out = std::wcrtomb(buffer, static_cast<wchar_t>(std::towupper(static_cast<wint_t>(wc))), &state);
-    if (out == static_cast<std::size_t>(-1))
-        return title;
-    return std::string(buffer, out) + title.substr(length);
+    std::size_t first = 0;
+    const char32_t c = utf8_decode(title, first);
+    std::string result;
+    utf8_append(result, static_cast<char32_t>(std::towupper(static_cast<wint_t>(c))));
+    return result + title.substr(first);
 }
 
 // Prints text without mark-up, cut to cols columns.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "combat/effects.h"
+#include "core/random.h"
 #include "dungeon/fov.h"
 #include "dungeon/map.h"
 #include "items/inventory.h"
@@ -401,4 +402,92 @@ TEST_F(FieldOfView, ListsLivingMonstersNearestFirst)
     game_monster_unregister(morvu, near->oid);
     EXPECT_EQ(fov_get_visible_monsters(fv.get()), (std::vector{diagonal, straight, far}));
     EXPECT_EQ(fov_get_closest_monster(fv.get()), diagonal);
+}
+
+namespace {
+
+// The shadowcast written out plainly, cell by cell, as the yardstick for the
+// field's faster scan.
+struct reference_cast {
+    const map* m;
+    int cx, cy, radius;
+    int xx, xy, yx, yy;
+    std::vector<std::string>* lit;
+
+    void scan(int row, float start, float end) const
+    {
+        if (start < end)
+            return;
+        float new_start = 0.0f;
+        for (int j = row; j <= radius; j++) {
+            bool blocked = false;
+            for (int dx = -j, dy = -j; dx <= 0; dx++) {
+                const int x = cx + dx * xx + dy * xy, y = cy + dx * yx + dy * yy;
+                if (x < 0 || x >= MAP_MAX_X || y < 0 || y >= MAP_MAX_Y)
+                    continue;
+                const float l_slope = (static_cast<float>(dx) - 0.5f) / (static_cast<float>(dy) + 0.5f);
+                const float r_slope = (static_cast<float>(dx) + 0.5f) / (static_cast<float>(dy) - 0.5f);
+                if (start < r_slope)
+                    continue;
+                if (end > l_slope)
+                    break;
+                if (dx * dx + dy * dy < radius * radius)
+                    (*lit)[y][x] = 'o';
+                const bool opaque = !map_pos_transparent(m, at(x, y));
+                if (blocked) {
+                    if (opaque) {
+                        new_start = r_slope;
+                    } else {
+                        blocked = false;
+                        start = new_start;
+                    }
+                } else if (opaque && j < radius) {
+                    blocked = true;
+                    scan(j + 1, start, l_slope);
+                    new_start = r_slope;
+                }
+            }
+            if (blocked)
+                break;
+        }
+    }
+};
+
+std::vector<std::string> reference_fov(const map* m, position c, int radius)
+{
+    std::vector<std::string> lit(MAP_MAX_Y, std::string(MAP_MAX_X, '.'));
+    const int octants[8][4] = {
+        {1, 0, 0, 1}, {0, 1, 1, 0}, {0, -1, 1, 0}, {-1, 0, 0, 1}, {-1, 0, 0, -1}, {0, -1, -1, 0}, {0, 1, -1, 0}, {1, 0, 0, -1},
+    };
+    for (const auto& o : octants)
+        reference_cast{m, c.x, c.y, radius, o[0], o[1], o[2], o[3], &lit}.scan(1, 1.0f, 0.0f);
+    lit[c.y][c.x] = 'o';
+    return lit;
+}
+
+} // namespace
+
+TEST_F(FieldOfView, MatchesThePlainShadowcastOnRandomMaps)
+{
+    auto fv = fov_new();
+    for (int density : {5, 20, 40}) {
+        for (auto& row : m->grid)
+            for (map_tile& cell : row) {
+                const bool wall = chance(density);
+                const bool water = chance(10);
+                cell.type = wall ? LT_WALL : water ? LT_DEEPWATER : LT_FLOOR;
+                const bool door = chance(5);
+                cell.sobject = door ? LS_CLOSEDDOOR : LS_NONE;
+            }
+        for (int n = 0; n < 60; n++) {
+            const int x = rand_m_n(0, MAP_MAX_X);
+            const int y = rand_m_n(0, MAP_MAX_Y);
+            const position c = at(x, y);
+            for (int radius : {1, 2, 5, 6, 9, 15, 40, 80}) {
+                fov_calculate(fv.get(), m, c, radius, false);
+                ASSERT_EQ(picture(fv.get(), at(33, 8), 33, 8), reference_fov(m, c, radius))
+                    << "density " << density << " radius " << radius << " from " << c.x << "," << c.y;
+            }
+        }
+    }
 }

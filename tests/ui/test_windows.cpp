@@ -1,0 +1,321 @@
+// Windows: frames, stacking, moving and dragging, scroll bars, and key and mouse input.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "virtual_terminal.h"
+
+TEST(Windows, FrameShowsTitleCloseButtonAndCaption)
+{
+    virtual_terminal term;
+    display_window_ptr dwin = display_window_new(10, 5, 30, 6, "inventory");
+    display_window_update_caption(dwin.get(), std::string("`KEY`d`end`)rop"));
+    const screen_snapshot s = virtual_terminal::snapshot();
+
+    EXPECT_EQ(s.at(5, 10).ch, "┌");
+    EXPECT_EQ(s.at(5, 39).ch, "┐");
+    EXPECT_EQ(s.at(10, 39).ch, "┘");
+    EXPECT_EQ(s.at(5, 11).pair, pair_of(GREEN_2));
+    EXPECT_EQ(s.find_col(5, " Inventory "), 12) << "capitalised at column 2";
+    EXPECT_EQ(s.at(5, 13).pair, pair_of(CYAN_2));
+    EXPECT_EQ(s.at(5, 10 + 30 - 4).ch, "■");
+    EXPECT_EQ(s.at(5, 10 + 30 - 4).pair, pair_of(BLACK_2));
+    EXPECT_EQ(s.find_col(10, " d)rop "), 13);
+    EXPECT_EQ(s.at(10, 14).pair, pair_of(RED_2)) << "hot key in the caption";
+    EXPECT_EQ(s.at(10, 15).pair, pair_of(BLACK_2));
+    EXPECT_EQ(s.at(7, 20).pair, pair_of(BLUE_2)) << "window background";
+
+    // A pop-up shows no close button; destroying it restores what was beneath.
+    display_window_ptr popup = display_popup(0, 0, 20, "note", "hello", 0);
+    EXPECT_EQ(virtual_terminal::snapshot().row(0).find("■"), std::string::npos);
+    popup.reset();
+    dwin.reset();
+    EXPECT_EQ(virtual_terminal::snapshot().row(5).find("Inventory"), std::string::npos);
+    EXPECT_TRUE(windows.empty());
+}
+
+TEST(Windows, LongTitlesAreCut)
+{
+    virtual_terminal term;
+    display_window_ptr dwin = display_window_new(0, 0, 16, 4, "a very long title indeed");
+    EXPECT_EQ(virtual_terminal::snapshot().row(0).substr(0, 3 * 2), "┌─") << "title from column 2";
+    EXPECT_EQ(virtual_terminal::snapshot().find_col(0, " A very "), 2) << "cut to width - 10";
+}
+
+TEST(Windows, AreKeptOnTheScreen)
+{
+    virtual_terminal term;
+    struct placement {
+        int x, y, w, h;
+        int ex, ey, ew, eh;
+    };
+    const placement cases[] = {
+        {-5, -5, 200, 100, 0, 0, 80, 24}, // larger than the screen
+        {78, 22, 10, 5, 70, 19, 10, 5},   // moved left and up to fit
+        {5, 5, 0, -3, 5, 5, 1, 1},        // at least one cell
+    };
+    for (const auto& c : cases) {
+        display_window_ptr dwin = display_window_new(c.x, c.y, c.w, c.h, "t");
+        EXPECT_EQ(dwin->x1, c.ex);
+        EXPECT_EQ(dwin->y1, c.ey);
+        EXPECT_EQ(dwin->width, c.ew);
+        EXPECT_EQ(dwin->height, c.eh);
+    }
+}
+
+TEST(Windows, CtrlArrowsMoveWithinTheScreen)
+{
+    virtual_terminal term;
+    display_window_ptr dwin = display_window_new(0, 1, 20, 5, "t");
+    EXPECT_TRUE(display_window_move(dwin.get(), DK_CTRL_LEFT));
+    EXPECT_EQ(dwin->x1, 0) << "stopped at the left edge";
+    EXPECT_TRUE(display_window_move(dwin.get(), DK_CTRL_RIGHT));
+    EXPECT_TRUE(display_window_move(dwin.get(), DK_CTRL_UP));
+    EXPECT_TRUE(display_window_move(dwin.get(), DK_CTRL_UP));
+    EXPECT_EQ(dwin->x1, 1);
+    EXPECT_EQ(dwin->y1, 0);
+    EXPECT_EQ(virtual_terminal::snapshot().at(0, 1).ch, "┌") << "drawn where it moved";
+    EXPECT_EQ(virtual_terminal::snapshot().at(1, 0).ch, " ") << "nothing left behind";
+
+    for (int i = 0; i < 100; i++)
+        display_window_move(dwin.get(), DK_CTRL_DOWN);
+    EXPECT_EQ(dwin->y1, 24 - 5);
+    EXPECT_FALSE(display_window_move(dwin.get(), 'x'));
+}
+
+TEST(Windows, DraggingByTheTitleBarIsClampedAtTheEdges)
+{
+    virtual_terminal term;
+    display_window_ptr dwin = display_window_new(10, 5, 20, 6, "drag me");
+    term.input({press(14, 5), motion(20, 8), motion(24, 10), release(24, 10), key('q')});
+    ASSERT_EQ(display_getch(dwin.get()), KEY_MOUSE);
+    EXPECT_TRUE(display_window_move(dwin.get(), KEY_MOUSE));
+    EXPECT_EQ(dwin->x1, 20);
+    EXPECT_EQ(dwin->y1, 10);
+    EXPECT_EQ(display_getch(dwin.get()), 'q');
+
+    term.input({press(22, 10), motion(150, 60), motion(-40, 70), release(-40, 70)});
+    ASSERT_EQ(display_getch(dwin.get()), KEY_MOUSE);
+    display_window_move(dwin.get(), KEY_MOUSE);
+    EXPECT_EQ(dwin->x1, 0);
+    EXPECT_EQ(dwin->y1, 24 - 6);
+
+    // A key during the drag ends it and is read next.
+    term.input({press(3, 18), motion(10, 10), key('k'), motion(40, 2)});
+    ASSERT_EQ(display_getch(dwin.get()), KEY_MOUSE);
+    display_window_move(dwin.get(), KEY_MOUSE);
+    EXPECT_EQ(dwin->x1, 7);
+    EXPECT_EQ(dwin->y1, 10);
+    EXPECT_EQ(display_getch(dwin.get()), 'k');
+
+    // A press on the body is no drag.
+    term.input({press(10, 12)});
+    ASSERT_EQ(display_getch(dwin.get()), KEY_MOUSE);
+    EXPECT_FALSE(display_window_move(dwin.get(), KEY_MOUSE));
+}
+
+TEST(Input, MouseEventsThatCloseNothing)
+{
+    virtual_terminal term;
+    display_window_ptr dwin = display_window_new(10, 5, 20, 6, "t");
+    // The close button is Escape; stray releases and motion are skipped.
+    term.input({release(3, 3), motion(4, 4), press(10 + 20 - 4, 5), key('x')});
+    EXPECT_EQ(display_getch(dwin.get()), DK_ESCAPE);
+    EXPECT_EQ(display_getch(dwin.get()), 'x');
+
+    term.input({mouse(12, 7, BUTTON3_PRESSED)});
+    EXPECT_EQ(display_getch(dwin.get()), KEY_MOUSE);
+    EXPECT_EQ(display_last_mouse().x, 12);
+    EXPECT_TRUE(display_last_mouse().bstate & DM_BUTTON3_PRESSED);
+
+    // Map positions come from presses within the map area only.
+    term.input({press(66, 16), press(67, 3)});
+    display_getch();
+    EXPECT_TRUE(pos_identical(display_get_mouse_position(DM_BUTTON1_PRESSED, 3), pos_new(66, 16, 3)));
+    EXPECT_FALSE(pos_valid(display_get_mouse_position(DM_BUTTON3_PRESSED, 3)));
+    display_getch();
+    EXPECT_FALSE(pos_valid(display_get_mouse_position(DM_BUTTON1_PRESSED, 3)));
+}
+
+TEST(Input, EscapeAndEnterAreAltEnter)
+{
+    virtual_terminal term;
+    term.input({key(DK_ESCAPE), key('\r'), key(DK_ESCAPE), key('a'), key(DK_ESCAPE)});
+    EXPECT_EQ(display_getch(), DK_ALT_ENTER);
+    EXPECT_EQ(display_getch(), DK_ESCAPE);
+    EXPECT_EQ(display_getch(), 'a');
+    EXPECT_EQ(display_getch(), DK_ESCAPE);
+    EXPECT_EQ(display_getch(), DK_ESCAPE) << "no more input reads as Escape, so no dialogue hangs";
+
+    for (int enter : {int('\n'), int('\r'), KEY_ENTER})
+        EXPECT_TRUE(display_is_enter(enter));
+    for (int backspace : {KEY_BACKSPACE, 127, 8})
+        EXPECT_TRUE(display_is_backspace(backspace));
+    EXPECT_TRUE(display_window_move(nullptr, DK_ALT_ENTER)) << "full screen: nothing to do in a terminal";
+}
+
+TEST(Windows, ScrollBarShowsWhereTheViewIs)
+{
+    virtual_terminal term;
+    display_window_ptr dwin = display_window_new(0, 0, 20, 12, "t");
+    // Track of 8 rows; 4 of 16 lines visible: a thumb of 2 rows.
+    display_window_scrollbar(dwin.get(), 0, 4, 16);
+    display_draw();
+    screen_snapshot s = virtual_terminal::snapshot();
+    EXPECT_EQ(s.at(1, 19).ch, "▲");
+    EXPECT_EQ(s.at(1, 19).pair, pair_of(GREEN_2)) << "cannot scroll up";
+    EXPECT_EQ(s.at(10, 19).ch, "▼");
+    EXPECT_EQ(s.at(10, 19).pair, pair_of(BLACK_2));
+    EXPECT_EQ(s.at(2, 19).ch, "█");
+    EXPECT_EQ(s.at(3, 19).ch, "█");
+    EXPECT_EQ(s.at(4, 19).ch, "│");
+    EXPECT_EQ(display_scrollbar.col, 19);
+    EXPECT_EQ(display_scrollbar.track_top, 2);
+    EXPECT_EQ(display_scrollbar.track_bottom, 9);
+
+    display_window_scrollbar(dwin.get(), 12, 4, 16);
+    display_draw();
+    s = virtual_terminal::snapshot();
+    EXPECT_EQ(s.at(1, 19).pair, pair_of(BLACK_2));
+    EXPECT_EQ(s.at(10, 19).pair, pair_of(GREEN_2)) << "at the end";
+    EXPECT_EQ(s.at(9, 19).ch, "█");
+    EXPECT_EQ(s.at(7, 19).ch, "│");
+
+    display_window_scrollbar(dwin.get(), 0, 16, 16);
+    display_draw();
+    EXPECT_EQ(virtual_terminal::snapshot().at(1, 19).ch, "│") << "plain border when all fits";
+    EXPECT_EQ(display_scrollbar.col, -1);
+}
+
+TEST(Windows, ScrollKeysFromTheMouse)
+{
+    virtual_terminal term;
+    display_window_ptr dwin = display_window_new(0, 0, 20, 12, "t");
+    display_window_scrollbar(dwin.get(), 4, 4, 16); // thumb on rows 4-5
+    term.input({mouse(5, 5, BUTTON4_PRESSED), mouse(5, 5, BUTTON5_PRESSED), mouse(19, 1, BUTTON1_CLICKED),
+                mouse(19, 10, BUTTON1_CLICKED), mouse(19, 2, BUTTON1_CLICKED), mouse(19, 8, BUTTON1_CLICKED),
+                mouse(19, 4, BUTTON1_CLICKED)});
+    EXPECT_EQ(display_scroll_getch(dwin.get(), true), KEY_UP);
+    EXPECT_EQ(display_scroll_getch(dwin.get(), true), KEY_DOWN);
+    EXPECT_EQ(display_scroll_getch(dwin.get(), true), KEY_UP);
+    EXPECT_EQ(display_scroll_getch(dwin.get(), true), KEY_DOWN);
+    EXPECT_EQ(display_scroll_getch(dwin.get(), true), KEY_PPAGE);
+    EXPECT_EQ(display_scroll_getch(dwin.get(), true), KEY_NPAGE);
+    EXPECT_EQ(display_scroll_getch(dwin.get(), true), KEY_MOUSE) << "a click on the thumb";
+}
+
+namespace {
+
+bool destructor_called = false;
+void note_destruction(void* data)
+{
+    destructor_called = data == &destructor_called;
+}
+
+} // namespace
+
+TEST(Windows, DestroyingAllCallsDestructorsAndLeavesOwnersSafe)
+{
+    virtual_terminal term;
+    display_window_ptr first = display_window_new(0, 0, 20, 5, "one");
+    display_window_ptr second = display_window_new(5, 5, 20, 5, "two");
+    display_window_set_destructor(second.get(), note_destruction, &destructor_called);
+    display_windows_destroy_all();
+    EXPECT_TRUE(destructor_called);
+    EXPECT_TRUE(windows.empty());
+    EXPECT_EQ(virtual_terminal::snapshot().row(0).find("One"), std::string::npos);
+    // The owners release their records afterwards, as unwinding does.
+    first.reset();
+    second.reset();
+}
+
+TEST(Windows, HidingAndShowingAll)
+{
+    virtual_terminal term;
+    display_window_ptr dwin = display_window_new(0, 0, 20, 5, "shown");
+    display_windows_hide();
+    EXPECT_FALSE(virtual_terminal::snapshot().contains("Shown"));
+    display_windows_show();
+    EXPECT_TRUE(virtual_terminal::snapshot().contains("Shown"));
+}
+
+TEST(Windows, ResizeFitsWindowsIntoTheNewScreen)
+{
+    virtual_terminal term;
+    display_window_ptr dwin = display_window_new(50, 15, 25, 8, "t");
+    resize_term(12, 40);
+    EXPECT_TRUE(display_window_move(dwin.get(), KEY_RESIZE));
+    EXPECT_LE(dwin->x1 + dwin->width, 40);
+    EXPECT_LE(dwin->y1 + dwin->height, 12);
+    EXPECT_TRUE(display_window_move(dwin.get(), DK_CTRL('l')));
+}
+
+// What a real terminal sends, read through the escape-sequence decoding.
+TEST(TerminalInput, KeypadCtrlArrowsAndMouseSequences)
+{
+    virtual_terminal::options o;
+    o.pipe_input = true;
+    virtual_terminal term(o);
+    display_window_ptr dwin = display_window_new(10, 5, 20, 6, "t");
+    term.type("\033Ox"             // keypad 8 in application mode
+              "\033Ot\033Ov\033Or"    // keypad 4, 6, 2
+              "\033OE"             // keypad 5 without Num Lock
+              "\033[1;5A\033[1;5D" // Ctrl+Up, Ctrl+Left
+              "\033OM"             // keypad Enter
+              "\177\010");         // two forms of Backspace
+    for (int expected : {DK_A2, DK_B1, DK_B3, DK_C2, DK_B2, DK_CTRL_UP, DK_CTRL_LEFT, DK_ENTER})
+        EXPECT_EQ(display_getch(dwin.get()), expected);
+    EXPECT_TRUE(display_is_backspace(display_getch(dwin.get())));
+    EXPECT_TRUE(display_is_backspace(display_getch(dwin.get())));
+
+    // Mouse reports one at a time, as a hand makes them; columns and rows count from 1.
+    struct report {
+        const char* sequence;
+        int x, y;
+        mmask_t bstate;
+    };
+    const report reports[] = {
+        {"\033[<0;13;6M", 12, 5, BUTTON1_PRESSED},
+        {"\033[<32;18;9M", 17, 8, REPORT_MOUSE_POSITION}, // moved with the button held
+        {"\033[<0;18;9m", 17, 8, BUTTON1_RELEASED},
+        {"\033[<64;2;2M", 1, 1, BUTTON4_PRESSED},
+        {"\033[<65;2;2M", 1, 1, BUTTON5_PRESSED},
+        {"\033[<2;30;3M", 29, 2, BUTTON3_PRESSED},
+    };
+    for (const auto& r : reports) {
+        term.type(r.sequence);
+        ASSERT_EQ(display_read_key(dwin->window, -1), KEY_MOUSE) << r.sequence + 1;
+        MEVENT ev;
+        ASSERT_EQ(getmouse(&ev), OK);
+        EXPECT_EQ(ev.x, r.x);
+        EXPECT_EQ(ev.y, r.y);
+        EXPECT_TRUE(ev.bstate & r.bstate) << r.sequence + 1;
+    }
+    term.type("z");
+    EXPECT_EQ(display_getch(dwin.get()), 'z');
+}
+
+TEST(TerminalInput, HeldScrollArrowRepeats)
+{
+    virtual_terminal::options o;
+    o.pipe_input = true;
+    virtual_terminal term(o);
+    display_window_ptr dwin = display_window_new(0, 0, 20, 12, "t");
+    display_window_scrollbar(dwin.get(), 0, 4, 16);
+
+    term.type("\033[<0;20;11M"); // press on the down arrow (column 19, row 10)
+    const int fd = term.input_fd();
+    std::thread releaser([fd] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        const std::string rest = "\033[<0;20;11mq";
+        EXPECT_EQ(write(fd, rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
+    });
+    int downs = 0, key;
+    while ((key = display_scroll_getch(dwin.get(), true)) == KEY_DOWN)
+        downs++;
+    releaser.join();
+    EXPECT_EQ(key, 'q');
+    EXPECT_GE(downs, 2) << "the press and at least one repeat while held";
+    EXPECT_LE(downs, 8) << "about every 120 ms";
+}
