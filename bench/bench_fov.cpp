@@ -5,21 +5,28 @@
 
 #include <array>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/config.h"
+#include "core/game.h"
+#include "core/morvu.h"
 #include "core/position.h"
 #include "core/random.h"
 #include "dungeon/fov.h"
 #include "dungeon/map.h"
+#include "player/player.h"
 
-// Counts the allocations made while a field is computed.
+// Counts the allocations made while a field is computed. The replacements
+// stay out of line, so that the compiler does not pair an inlined free with
+// the replaced new.
 static std::size_t allocations = 0;
 
-void* operator new(std::size_t size)
+__attribute__((noinline)) void* operator new(std::size_t size)
 {
     allocations++;
     if (void* ptr = std::malloc(size ? size : 1))
@@ -27,12 +34,12 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
-void operator delete(void* ptr) noexcept
+__attribute__((noinline)) void operator delete(void* ptr) noexcept
 {
     std::free(ptr);
 }
 
-void operator delete(void* ptr, std::size_t) noexcept
+__attribute__((noinline)) void operator delete(void* ptr, std::size_t) noexcept
 {
     std::free(ptr);
 }
@@ -277,6 +284,27 @@ void bm_pos_is_visible(benchmark::State& state, map_kind kind)
     state.SetItemsProcessed(state.iterations());
 }
 
+// The player's sight and memory after an action, in a fresh game's town.
+void bm_player_update_fov(benchmark::State& state)
+{
+    const auto lib = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "lib";
+    morvu_libdir = lib.string();
+    morvu_mazefile = (lib / "maze").string();
+    morvu_savefile = "/nonexistent/morvu.sav";
+    rand_set_state({1, 2, 3, 4});
+    game_config config;
+    config.name = "Bench";
+    config.gender = "m";
+    config.stats = "a";
+    game_init(config);
+    player* p = morvu->p.get();
+    const std::size_t before = allocations;
+    for (auto _ : state)
+        player_update_fov(p);
+    state.counters["allocs"] = static_cast<double>(allocations - before) / static_cast<double>(state.iterations());
+    morvu = game_destroy(morvu);
+}
+
 const bool registered = [] {
     for (int k = 0; k < KIND_MAX; k++) {
         const auto kind = static_cast<map_kind>(k);
@@ -287,6 +315,7 @@ const bool registered = [] {
         }
         benchmark::RegisterBenchmark(("map_pos_is_visible/" + std::string(kind_names[k])).c_str(), bm_pos_is_visible, kind);
     }
+    benchmark::RegisterBenchmark("player_update_fov/town", bm_player_update_fov);
     return true;
 }();
 

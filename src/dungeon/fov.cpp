@@ -20,8 +20,9 @@ bool cell_transparent(const map* m, int x, int y)
 }
 
 // Visits the cells of the line from (sx, sy) to (tx, ty) after the start
-// cell, target last, until visit returns false. A zero error steps only in
-// the positive direction, so the line from A to B may differ from B to A.
+// cell, target last, until visit returns false. A zero error takes the side
+// step only when moving in the positive direction; on a map this makes the
+// line from B to A the line from A to B backwards.
 template <typename Visit>
 void line_walk(int sx, int sy, int tx, int ty, Visit visit)
 {

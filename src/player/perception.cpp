@@ -81,10 +81,10 @@ const item* telling_item(const inventory* pile)
     return gold ? gold : inv_get(pile, count - 1);
 }
 
-void remember_items(player_tile_memory& mem, const map* m, position pos)
+void remember_items(player_tile_memory& mem, const map_tile& cell)
 {
-    const map_tile* cell = map_tile_at(m, pos);
-    if (const monster* mon = map_get_monster_at(m, pos); mon && mon->unknown && monster_type_flags(mon->type, MIMIC)) {
+    const monster* mon = cell.m_oid ? game_monster_get(morvu, cell.m_oid) : nullptr;
+    if (mon && mon->unknown && monster_type_flags(mon->type, MIMIC)) {
         // A mimic that imitates nothing leaves the memory as it was.
         if (inv_length(mon->inv.get()) > 0) {
             const item* disguise = inv_get(mon->inv.get(), 0);
@@ -93,26 +93,21 @@ void remember_items(player_tile_memory& mem, const map* m, position pos)
         }
         return;
     }
-    if (const item* it = telling_item(cell->ilist.get())) {
-        mem.item = it->type;
-        mem.item_colour = item_colour(it);
-        return;
-    }
-    mem.item = IT_NONE;
-    mem.item_colour = BLACK;
+    const item* it = cell.ilist ? telling_item(cell.ilist.get()) : nullptr;
+    mem.item = it ? it->type : IT_NONE;
+    mem.item_colour = it ? item_colour(it) : BLACK;
 }
 
-void remember_cell(player* p, const map* m, position pos)
+void remember_cell(player* p, const map_tile& cell, position pos)
 {
-    const map_tile* cell = map_tile_at(m, pos);
     player_tile_memory& mem = p->memory[pos.z][pos.y][pos.x];
-    mem.type = cell->type;
-    mem.sobject = cell->sobject;
-    if (is_landmark(cell->sobject))
-        player_sobject_memorize(p, cell->sobject, pos);
+    mem.type = cell.type;
+    mem.sobject = cell.sobject;
+    if (is_landmark(cell.sobject))
+        player_sobject_memorize(p, cell.sobject, pos);
     else if (p->sobjmem)
         player_sobject_forget(p, pos);
-    remember_items(mem, m, pos);
+    remember_items(mem, cell);
 }
 
 } // namespace
@@ -128,10 +123,12 @@ void player_update_fov(player* p)
     else
         fov_calculate(p->fv.get(), m, p->pos, sight_radius(p), infravision);
 
+    const int z = static_cast<int>(p->pos.z);
+    const auto& seen = p->fv->data;
     for (int y = 0; y < MAP_MAX_Y; y++)
         for (int x = 0; x < MAP_MAX_X; x++)
-            if (p->fv->data[y][x])
-                remember_cell(p, m, pos_new(x, y, static_cast<int>(p->pos.z)));
+            if (seen[y][x])
+                remember_cell(p, m->grid[y][x], pos_new(x, y, z));
 }
 
 void player_sobject_memorize(player* p, sobject_t sobject, position pos)

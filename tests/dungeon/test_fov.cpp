@@ -138,19 +138,22 @@ TEST_F(LineOfSight, TiesStepOnlyInThePositiveDirection)
     }
 }
 
-TEST_F(Ray, LinesAreUnbrokenAndEndAtTheTarget)
+TEST_F(Ray, LinesAreUnbrokenEndAtTheTargetAndRunBothWays)
 {
-    const position s = at(33, 8);
-    for (int y = 0; y < MAP_MAX_Y; y++)
-        for (int x = 0; x < MAP_MAX_X; x++) {
-            const std::vector<position> ray = map_ray(m, s, at(x, y));
-            ASSERT_FALSE(ray.empty());
-            EXPECT_EQ(ray.front(), s);
-            EXPECT_EQ(ray.back(), at(x, y));
-            EXPECT_EQ(ray.size(), static_cast<std::size_t>(std::max(std::abs(x - s.x), std::abs(y - s.y))) + 1);
-            for (std::size_t i = 1; i < ray.size(); i++)
-                ASSERT_TRUE(pos_adjacent(ray[i - 1], ray[i]) && !pos_identical(ray[i - 1], ray[i]));
-        }
+    for (const position s : {at(33, 8), at(0, 0), at(66, 3)}) {
+        for (int y = 0; y < MAP_MAX_Y; y++)
+            for (int x = 0; x < MAP_MAX_X; x++) {
+                const std::vector<position> ray = map_ray(m, s, at(x, y));
+                ASSERT_FALSE(ray.empty());
+                EXPECT_EQ(ray.front(), s);
+                EXPECT_EQ(ray.back(), at(x, y));
+                EXPECT_EQ(ray.size(), static_cast<std::size_t>(std::max(std::abs(x - s.x), std::abs(y - s.y))) + 1);
+                for (std::size_t i = 1; i < ray.size(); i++)
+                    ASSERT_TRUE(pos_adjacent(ray[i - 1], ray[i]) && !pos_identical(ray[i - 1], ray[i]));
+                const std::vector<position> back = map_ray(m, at(x, y), s);
+                ASSERT_EQ(std::vector(back.rbegin(), back.rend()), ray) << x << "," << y;
+            }
+    }
 }
 
 TEST_F(Ray, MayEndOnAWallButNotPassIt)
