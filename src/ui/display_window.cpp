@@ -6,13 +6,19 @@
 #include <cwctype>
 
 #include "core/assert.h"
+#include "core/game.h"
+#include "player/player.h"
+#include "ui/display_screen.h"
 
 namespace {
 
 // What lies beneath the windows. Once a game exists this repaints its screen.
 void repaint_beneath()
 {
-    display_draw();
+    if (morvu && morvu->p)
+        display_paint_screen(morvu->p.get());
+    else
+        display_draw();
 }
 
 struct scrollbar_geometry {

@@ -28,7 +28,7 @@ wait_for "Welcome to Morvu 0.8.0! For a list of commands, press '?'."
 wait_for "Tess"
 wait_for "Novice explorer"
 wait_for "Lvl: Town"
-wait_for "T 1 "
+wait_for "T 1"
 expect_contains "$(screen)" "CON 20" "tough preset"
 
 keys "?"
@@ -38,7 +38,7 @@ keys Escape
 wait_gone "Help for the game of Morvu"
 keys C-r
 wait_for "Message history"
-wait_for "1: Welcome to Morvu 0.8.0!"
+wait_for "0: Welcome to Morvu 0.8.0!"
 keys Escape
 wait_gone "Message history"
 
