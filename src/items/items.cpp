@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
+#include "items/armour.h"
 #include "items/inventory.h"
+#include "items/weapons.h"
 
 item::item() = default;
 item::~item() = default;
@@ -50,11 +52,28 @@ colour_t item_colour(const item* it)
     }
 }
 
+// The kind's own name where its table is known.
+static const char* kind_name(const item* it)
+{
+    switch (it->type) {
+    case IT_WEAPON:
+        return weapons[it->id].name;
+    case IT_ARMOUR:
+        return armours[it->id].name;
+    case IT_AMMO:
+        return ammos[it->id].name;
+    default:
+        return nullptr;
+    }
+}
+
 std::string item_describe_gc(const item* it, bool, bool singular, bool definite, grammar_case)
 {
     morvu_assert(it != nullptr);
     const bool plural = !singular && it->count > 1;
     const char* noun = plural ? item_name_pl(it->type) : item_name_sg(it->type);
+    if (const char* kind = kind_name(it); kind && !plural)
+        noun = kind;
     if (plural)
         return strf("%s %s", int2str(static_cast<int>(it->count)).c_str(), _(noun));
     const std::string name = _(noun);
@@ -144,11 +163,34 @@ item* item_new_random(item_t type)
     return nullptr;
 }
 
-int item_fragility(const item* it)
+item_material_t item_material(const item* it)
 {
     morvu_assert(it != nullptr);
-    // Materials give items their fragility.
-    return 0;
+    switch (it->type) {
+    case IT_WEAPON:
+        return weapons[it->id].material;
+    case IT_ARMOUR:
+        return armours[it->id].material;
+    case IT_AMMO:
+        return ammos[it->id].material;
+    case IT_POTION:
+        return IM_GLASS;
+    case IT_SCROLL:
+    case IT_BOOK:
+        return IM_PAPER;
+    case IT_GEM:
+        return IM_GEMSTONE;
+    case IT_GOLD:
+        return IM_GOLD;
+    default:
+        // Amulets, rings and containers take their materials from their own kinds.
+        return IM_WOOD;
+    }
+}
+
+int item_fragility(const item* it)
+{
+    return item_materials[item_material(it)].fragility;
 }
 
 item* item_split(item* it, unsigned count)

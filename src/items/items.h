@@ -25,6 +25,45 @@ static_assert(item_t_names.size() == IT_MAX);
 constexpr const char* item_t_string(item_t t) { return enum_name(item_t_names, t); }
 constexpr item_t item_t_value(std::string_view name) { return static_cast<item_t>(enum_value(item_t_names, name)); }
 
+#define ITEM_MATERIAL_T_LIST(X) \
+    X(IM_PAPER) X(IM_CLOTH) X(IM_LEATHER) X(IM_WOOD) X(IM_BONE) X(IM_DRAGON_HIDE) \
+    X(IM_LEAD) X(IM_IRON) X(IM_STEEL) X(IM_COPPER) X(IM_SILVER) X(IM_GOLD) \
+    X(IM_PLATINUM) X(IM_MITHRIL) X(IM_GLASS) X(IM_STONE) X(IM_GEMSTONE)
+
+enum item_material_t : std::uint8_t { ITEM_MATERIAL_T_LIST(MORVU_ENUM_VALUE) IM_MAX };
+
+struct item_material_data {
+    item_material_t type;
+    const char* name;
+    const char* adjective;
+    colour_t fg;
+    int fragility;
+};
+
+// clang-format off
+inline constexpr item_material_data item_materials[] = {
+    /* type              name                   adjective              fg                fragility */
+    { IM_PAPER, N_("paper"), N_("papier"), BUTTER, 20 },
+    { IM_CLOTH, N_("cloth"), N_("cloth"), REGENT_GREY, 15 },
+    { IM_LEATHER, N_("leather"), N_("leathern"), AUTUMN_LEAF_ORANGE, 10 },
+    { IM_WOOD, N_("wood"), N_("wooden"), AUTUMN_LEAF_BROWN, 5 },
+    { IM_BONE, N_("bone"), N_("osseous"), ASH_GREY, 15 },
+    { IM_DRAGON_HIDE, N_("dragon hide"), N_("scabby"), GREEN_HAZE, 2 },
+    { IM_LEAD, N_("lead"), N_("leady"), DOVE_GREY, 15 },
+    { IM_IRON, N_("iron"), N_("irony"), IRON, 3 },
+    { IM_STEEL, N_("steel"), N_("steely"), FOG, 1 },
+    { IM_COPPER, N_("copper"), N_("cupreous"), COPPER, 8 },
+    { IM_SILVER, N_("silver"), N_("silvery"), SILVER, 7 },
+    { IM_GOLD, N_("gold"), N_("golden"), PIRATE_GOLD, 6 },
+    { IM_PLATINUM, N_("platinum"), N_("platinum"), PLATINUM, 3 },
+    { IM_MITHRIL, N_("mithril"), N_("mithrial"), GREY93, 0 },
+    { IM_GLASS, N_("glass"), N_("vitreous"), CHALKY_BLUE_WHITE, 50 },
+    { IM_STONE, N_("stone"), N_("stony"), GRANITE, 20 },
+    { IM_GEMSTONE, N_("gemstone"), N_("gemstone"), LUMINOUS_RED, 0 },
+};
+// clang-format on
+static_assert(std::size(item_materials) == IM_MAX);
+
 struct item_type_data {
     item_t id;
     const char* name_sg;
@@ -116,6 +155,7 @@ constexpr int item_condition_bonus(const item* it)
 {
     return it->bonus - static_cast<int>(it->rusty) - static_cast<int>(it->burnt) - static_cast<int>(it->corroded);
 }
+item_material_t item_material(const item* it);
 // Percentage chance of breaking.
 int item_fragility(const item* it);
 // Splits count pieces off a stack as a new item lying nowhere.

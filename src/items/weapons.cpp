@@ -7,25 +7,24 @@
 #include "items/items.h"
 #include "player/player.h"
 
-// The weapon kinds bring base accuracy and damage; until then only the condition counts.
 int weapon_acc(const item* weapon)
 {
-    return item_condition_bonus(weapon);
+    return weapons[weapon->id].accuracy + item_condition_bonus(weapon);
 }
 
 int weapon_damage(const item* weapon)
 {
-    return std::max(1, item_condition_bonus(weapon));
+    return std::max(1, weapons[weapon->id].damage + item_condition_bonus(weapon));
 }
 
-bool weapon_is_ranged(const item*)
+bool weapon_is_ranged(const item* weapon)
 {
-    return false;
+    return weapons[weapon->id].wc == WC_RANGED;
 }
 
 int ammo_accuracy(const item* ammo)
 {
-    return item_condition_bonus(ammo);
+    return ammos[ammo->id].accuracy + item_condition_bonus(ammo);
 }
 
 int weapon_blow_damage(const player*, const item*, const monster*, int roll)

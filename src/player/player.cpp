@@ -10,6 +10,9 @@
 #include "core/random.h"
 #include "dungeon/fov.h"
 #include "dungeon/map.h"
+#include "items/armour.h"
+#include "items/potions.h"
+#include "items/weapons.h"
 #include "ui/display.h"
 
 namespace {
@@ -79,10 +82,21 @@ player_ptr player_new()
     p->speed = NORMAL;
     p->inventory = inv_new(p.get());
 
-    // Holy water, the cure and blank paper are known from the start.
-    p->identified_potions.front() = 1;
-    p->identified_potions.back() = 1;
+    // Holy water, the cure, blank paper and the common armour are known from the start.
+    p->identified_potions[PO_WATER] = 1;
+    p->identified_potions[PO_CURE_DIANTHR] = 1;
     p->identified_scrolls.front() = 1;
+    for (int at = 0; at < AT_MAX; at++)
+        p->identified_armour[at] = !armours[at].unique;
+
+    item* armour = item_new(IT_ARMOUR, AT_LEATHER);
+    armour->bonus = 1;
+    item* dagger = item_new(IT_WEAPON, WT_DAGGER);
+    for (item* it : {armour, dagger}) {
+        player_item_identify(p.get(), p->inventory.get(), it);
+        inv_add(&p->inventory, it);
+        player_item_equip(p.get(), p->inventory.get(), it);
+    }
 
     p->fv = fov_new();
     return p;
@@ -155,7 +169,11 @@ int player_get_speed(const player* p)
 
 unsigned player_get_ac(const player* p)
 {
-    const int ac = player_effect(p, ET_PROTECTION) + player_effect(p, ET_INVULNERABILITY);
+    int ac = player_effect(p, ET_PROTECTION) + player_effect(p, ET_INVULNERABILITY);
+    for (std::uint32_t slot : {p->eq_boots, p->eq_cloak, p->eq_gloves, p->eq_helmet, p->eq_shield, p->eq_suit})
+        if (slot)
+            if (const item* it = game_item_get(morvu, slot))
+                ac += armour_class_of(it);
     return static_cast<unsigned>(std::max(ac, 0));
 }
 

@@ -15,6 +15,7 @@
 #include "dungeon/map.h"
 #include "items/inventory.h"
 #include "items/items.h"
+#include "spells/spells.h"
 #include "ui/colours.h"
 
 #define PLAYER_SEX_LIST(X) X(PS_NONE) X(PS_MALE) X(PS_FEMALE)
@@ -129,6 +130,7 @@ struct player {
     std::uint32_t level = 0;
     int speed = NORMAL;
     std::uint32_t movement = 0;
+    std::vector<spell> known_spells;
     inventory_ptr inventory;
     effect_list effects;
     std::uint32_t eq_amulet = 0;
@@ -229,6 +231,8 @@ std::uint32_t* player_get_random_armour(player* p, bool enchantable);
 // Items.
 bool player_item_known(const player* p, const item* it);
 bool player_wears_amulet_of_power(const player* p);
+void player_item_identify(player* p, inventory* inv, item* it);
+void player_item_equip(player* p, inventory* inv, item* it);
 void player_item_unequip(player* p, inventory* inv, item* it, bool forced);
 void player_item_drop(player* p, inventory* inv, item* it);
 // The item commands of the command loop; each spends its own time.

@@ -2,6 +2,7 @@
 #include "core/assert.h"
 #include "core/game.h"
 #include "dungeon/map.h"
+#include "items/armour.h"
 #include "items/items.h"
 #include "player/player.h"
 
@@ -24,6 +25,53 @@ bool player_item_known(const player* p, const item* it)
     default:
         return true;
     }
+}
+
+void player_item_identify(player* p, inventory*, item* it)
+{
+    morvu_assert(p != nullptr && it != nullptr);
+    auto known = [&](auto& flags) {
+        if (it->id < flags.size())
+            flags[it->id] = 1;
+    };
+    switch (it->type) {
+    case IT_AMULET: known(p->identified_amulets); break;
+    case IT_ARMOUR: known(p->identified_armour); break;
+    case IT_BOOK: known(p->identified_books); break;
+    case IT_POTION: known(p->identified_potions); break;
+    case IT_RING: known(p->identified_rings); break;
+    case IT_SCROLL: known(p->identified_scrolls); break;
+    default: break;
+    }
+    it->blessed_known = 1;
+    it->bonus_known = 1;
+}
+
+void player_item_equip(player* p, inventory*, item* it)
+{
+    morvu_assert(p != nullptr && it != nullptr);
+    std::uint32_t* slot = nullptr;
+    switch (it->type) {
+    case IT_AMULET: slot = &p->eq_amulet; break;
+    case IT_AMMO: slot = &p->eq_quiver; break;
+    case IT_WEAPON: slot = p->eq_weapon ? &p->eq_sweapon : &p->eq_weapon; break;
+    case IT_RING: slot = p->eq_ring_l ? &p->eq_ring_r : &p->eq_ring_l; break;
+    case IT_ARMOUR:
+        switch (armours[it->id].category) {
+        case AC_BOOTS: slot = &p->eq_boots; break;
+        case AC_CLOAK: slot = &p->eq_cloak; break;
+        case AC_GLOVES: slot = &p->eq_gloves; break;
+        case AC_HELMET: slot = &p->eq_helmet; break;
+        case AC_SHIELD: slot = &p->eq_shield; break;
+        default: slot = &p->eq_suit; break;
+        }
+        break;
+    default:
+        return;
+    }
+    // Putting things on takes time once the player is in the game.
+    if (!*slot)
+        *slot = it->oid;
 }
 
 bool player_wears_amulet_of_power(const player*)

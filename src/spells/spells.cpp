@@ -44,14 +44,25 @@ bool area_blast(position center, int radius, const damage_originator& damo, area
     return hit;
 }
 
-int spell_cast_new(player*)
+int spell_cast_new(player* p)
 {
-    // Spells are learnt from books, which nobody can read yet.
-    log_add_entry(morvu->log.get(), "%s", _("You don't know any spells."));
+    if (p->known_spells.empty()) {
+        log_add_entry(morvu->log.get(), "%s", _("You don't know any spells."));
+        return 0;
+    }
+    if (player_effect(p, ET_CONFUSION)) {
+        log_add_entry(morvu->log.get(), "%s", _("You can't aim your magic!"));
+        return 0;
+    }
+    // Choosing and casting come with the spell list.
     return 0;
 }
 
 int spell_cast_previous(player* p)
 {
+    if (player_effect(p, ET_CONFUSION)) {
+        log_add_entry(morvu->log.get(), "%s", _("You can't aim your magic!"));
+        return 0;
+    }
     return spell_cast_new(p);
 }

@@ -23,6 +23,15 @@ static_assert(spell_id_names.size() == SP_MAX);
 constexpr const char* spell_id_string(spell_id s) { return enum_name(spell_id_names, s); }
 constexpr spell_id spell_id_value(std::string_view name) { return static_cast<spell_id>(enum_value(spell_id_names, name)); }
 
+// A spell the player knows.
+struct spell {
+    spell_id id;
+    // 1 when learnt, one more for every further book of it read.
+    std::uint32_t knowledge;
+    // Successful casts.
+    std::uint32_t used;
+};
+
 // Called for every cell of an explosion; true when something was hit there.
 using area_hit_sth = bool (*)(position pos, const damage_originator& damo, void* data1, void* data2);
 
@@ -33,5 +42,6 @@ bool area_blast(position center, int radius, const damage_originator& damo, area
 struct player;
 
 // The cast commands; both return the turns taken.
+// The cast command: no known spells, confusion and the choice of a spell.
 int spell_cast_new(player* p);
 int spell_cast_previous(player* p);

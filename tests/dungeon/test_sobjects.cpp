@@ -1,0 +1,271 @@
+// What the player does with fixtures.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "combat/effects.h"
+#include "core/random.h"
+#include "dungeon/map.h"
+#include "dungeon/sobjects.h"
+#include "items/items.h"
+#include "player/player.h"
+#include "support/game_fixture.h"
+#include "ui/virtual_terminal.h"
+
+namespace {
+
+class Fixtures : public game_test {
+protected:
+    void SetUp() override
+    {
+        game_test::SetUp();
+        m = game_map(morvu, 3);
+        for (auto& row : m->grid)
+            for (auto& cell : row) {
+                cell.type = LT_FLOOR;
+                cell.sobject = LS_NONE;
+                cell.trap = TT_NONE;
+            }
+        p = morvu->p.get();
+        p->pos = pos_new(20, 8, 3);
+        morvu->gtime = 10;
+        term = std::make_unique<virtual_terminal>();
+    }
+
+    void TearDown() override
+    {
+        term.reset();
+        game_test::TearDown();
+    }
+
+    void put(sobject_t so, position pos) { map_sobject_set(m, pos, so); }
+    void here(sobject_t so) { put(so, p->pos); }
+    position at(int x, int y) const { return pos_new(x, y, 3); }
+
+    // Everything told to the player so far.
+    std::string told() const
+    {
+        std::string text;
+        for (const auto& entry : morvu->log->entries)
+            text += entry.message + "\n";
+        return text + morvu->log->buffer;
+    }
+
+    void give_gold(unsigned amount) { inv_add(&p->inventory, item_new(IT_GOLD, amount)); }
+
+    map* m = nullptr;
+    player* p = nullptr;
+    std::unique_ptr<virtual_terminal> term;
+};
+
+} // namespace
+
+TEST_F(Fixtures, PrayingNeedsAnAltarAndMoney)
+{
+    EXPECT_EQ(player_altar_pray(p), 0);
+    EXPECT_NE(told().find("There is no altar here."), std::string::npos);
+    here(LS_ALTAR);
+    EXPECT_EQ(player_altar_pray(p), 0);
+    EXPECT_NE(told().find("You don't have any money to donate."), std::string::npos);
+
+    give_gold(100);
+    term->input({key('5'), key('0'), key('0'), key('\n')});
+    EXPECT_EQ(player_altar_pray(p), 0);
+    EXPECT_NE(told().find("You don't have that much money!"), std::string::npos);
+    EXPECT_EQ(player_get_gold(p), 100u);
+
+    term->input({key(27)});
+    EXPECT_EQ(player_altar_pray(p), 0);
+    EXPECT_NE(told().find("So you decide not to donate anything."), std::string::npos);
+}
+
+TEST_F(Fixtures, DonationsTakeGoldFirstThenTheBank)
+{
+    here(LS_ALTAR);
+    give_gold(60);
+    p->bank_account = 100;
+    term->input({key('6'), key('0'), key('\n')});
+    EXPECT_EQ(player_altar_pray(p), 1);
+    EXPECT_EQ(player_get_gold(p), 0u);
+    EXPECT_EQ(p->bank_account, 100u) << "the gold carried covers the donation";
+    EXPECT_EQ(p->godly_goodwill, 6);
+
+    give_gold(40);
+    term->input({key('1'), key('2'), key('0'), key('\n')});
+    EXPECT_EQ(player_altar_pray(p), 1);
+    EXPECT_EQ(player_get_gold(p), 0u);
+    EXPECT_EQ(p->bank_account, 20u);
+    EXPECT_EQ(p->stats.gold_spent_donation, 180u);
+    EXPECT_EQ(p->godly_goodwill, 6 + 24) << "above 100 a fifth counts";
+    EXPECT_NE(told().find("You donate 120 gold at the altar and pray."), std::string::npos);
+    EXPECT_NE(told().find("Your god is pleased with you!"), std::string::npos);
+}
+
+TEST_F(Fixtures, SmallDonationsOnlyRiskNothing)
+{
+    here(LS_ALTAR);
+    for (int round = 0; round < 20; round++) {
+        give_gold(49);
+        term->input({key('4'), key('9'), key('\n')});
+        player_altar_pray(p);
+    }
+    EXPECT_EQ(player_effect(p, ET_UNDEAD_PROTECTION), 0) << "outcome 8 needs at least 400 gold";
+    EXPECT_EQ(player_effect(p, ET_PROTECTION), 0);
+}
+
+TEST_F(Fixtures, Fountains)
+{
+    EXPECT_EQ(player_fountain_drink(p), 0);
+    EXPECT_EQ(player_fountain_wash(p), 0);
+    here(LS_FOUNTAIN);
+    p->hp = 1000;
+    p->hp_max = 1000;
+    int drinks = 0;
+    while (map_sobject_at(m, p->pos) == LS_FOUNTAIN && drinks < 200) {
+        EXPECT_EQ(player_fountain_drink(p), 1);
+        drinks++;
+    }
+    EXPECT_EQ(map_sobject_at(m, p->pos), LS_DEADFOUNTAIN);
+    EXPECT_NE(told().find("The fountain's bubbling slowly quiets."), std::string::npos);
+    EXPECT_EQ(player_fountain_drink(p), 0) << "a dead fountain takes no turn";
+    EXPECT_NE(told().find("There is no water to drink."), std::string::npos);
+    EXPECT_EQ(player_fountain_wash(p), 0);
+    EXPECT_NE(told().find("The fountain is dry."), std::string::npos);
+}
+
+TEST_F(Fixtures, Thrones)
+{
+    EXPECT_EQ(player_throne_sit(p), 0);
+    here(LS_DEADTHRONE);
+    EXPECT_EQ(player_throne_pillage(p), 0);
+    EXPECT_NE(told().find("There are no gems left on this throne."), std::string::npos);
+
+    // Above 50 dexterity the gems always come off.
+    here(LS_THRONE);
+    p->dexterity = 60;
+    EXPECT_EQ(player_throne_pillage(p), 1);
+    EXPECT_EQ(map_sobject_at(m, p->pos), LS_DEADTHRONE);
+    EXPECT_EQ(p->stats.vandalism, 1u);
+
+    here(LS_THRONE2);
+    const position throne = p->pos;
+    for (int i = 0; i < 20; i++) {
+        // The throne may teleport the player away; sit down again.
+        p->pos = throne;
+        EXPECT_EQ(player_throne_sit(p), 1);
+    }
+    EXPECT_EQ(map_sobject_at(m, throne), LS_THRONE2) << "its king has come already";
+    EXPECT_EQ(told().find("appears, looking angry"), std::string::npos);
+}
+
+TEST_F(Fixtures, OpeningDoorsAsksForADirectionAmongSeveral)
+{
+    EXPECT_EQ(player_door_open(p, GD_NONE), 0);
+    EXPECT_NE(told().find("What exactly do you want to open?"), std::string::npos);
+
+    put(LS_CLOSEDDOOR, at(20, 7));
+    EXPECT_EQ(player_door_open(p, GD_NONE), 1) << "a single door needs no question";
+    EXPECT_EQ(map_sobject_at(m, at(20, 7)), LS_OPENDOOR);
+
+    put(LS_CLOSEDDOOR, at(21, 8));
+    put(LS_CLOSEDDOOR, at(19, 9));
+    term->input({key('8'), key('6')});
+    EXPECT_EQ(player_door_open(p, GD_NONE), 1) << "north is no closed door: only east is taken";
+    EXPECT_EQ(map_sobject_at(m, at(21, 8)), LS_OPENDOOR);
+    const screen_snapshot* compass = term->first_with("Which door do you want to open?");
+    ASSERT_NE(compass, nullptr);
+    EXPECT_TRUE(compass->contains("Open door"));
+
+    EXPECT_EQ(player_door_open(p, GD_WEST), 0);
+    EXPECT_NE(told().find("Huh?"), std::string::npos);
+}
+
+TEST_F(Fixtures, ClosingDoors)
+{
+    EXPECT_EQ(player_door_close(p), 0);
+    EXPECT_NE(told().find("Which door are you talking about?"), std::string::npos);
+
+    here(LS_OPENDOOR);
+    EXPECT_EQ(player_door_close(p), 0);
+    EXPECT_NE(told().find("Please step out of the doorway."), std::string::npos);
+    here(LS_NONE);
+
+    put(LS_OPENDOOR, at(21, 8));
+    inv_add(map_ilist_at(m, at(21, 8)), item_new(IT_GEM, 0));
+    EXPECT_EQ(player_door_close(p), 0);
+    EXPECT_NE(told().find("You cannot close the door. There is something in the way."), std::string::npos);
+
+    inv_destroy(map_ilist_at(m, at(21, 8)), false);
+    EXPECT_EQ(player_door_close(p), 1);
+    EXPECT_EQ(map_sobject_at(m, at(21, 8)), LS_CLOSEDDOOR);
+
+    // A door on the map's edge is simply found or not; nothing beyond it is asked.
+    p->pos = at(0, 8);
+    put(LS_OPENDOOR, at(0, 7));
+    EXPECT_EQ(player_door_close(p), 1);
+}
+
+TEST_F(Fixtures, StairsAndShafts)
+{
+    EXPECT_EQ(player_stairs_up(p), 0);
+    EXPECT_NE(told().find("I see no stairway up here."), std::string::npos);
+
+    here(LS_STAIRSDOWN);
+    p->pos = map_find_sobject(m, LS_STAIRSDOWN);
+    EXPECT_EQ(player_stairs_down(p), 1);
+    EXPECT_EQ(p->pos.z, 4u);
+    EXPECT_EQ(map_sobject_at(game_map(morvu, 4), p->pos), LS_STAIRSUP);
+    EXPECT_NE(told().find("You climb down "), std::string::npos);
+
+    EXPECT_EQ(player_stairs_up(p), 1);
+    EXPECT_EQ(p->pos.z, 3u);
+    EXPECT_EQ(map_sobject_at(m, p->pos), LS_STAIRSDOWN);
+
+    effect* floating = effect_new(ET_LEVITATION);
+    effect_add(p->effects, floating);
+    EXPECT_EQ(player_stairs_down(p), 0);
+    EXPECT_NE(told().find("You cannot reach the stairs."), std::string::npos);
+}
+
+TEST_F(Fixtures, TheCavernsEntranceLeadsDownQuietly)
+{
+    p->pos = map_find_sobject(game_map(morvu, 0), LS_CAVERNS_ENTRY);
+    ASSERT_TRUE(pos_valid(p->pos));
+    log_set_time(morvu->log.get(), morvu->gtime);
+    EXPECT_EQ(player_stairs_up(p), 0);
+    EXPECT_NE(morvu->log->buffer.find("Climb down to enter the caverns."), std::string::npos);
+    EXPECT_EQ(player_stairs_down(p), 1);
+    EXPECT_EQ(p->pos.z, 1u);
+    EXPECT_EQ(morvu->log->buffer.find("You climb down"), std::string::npos);
+}
+
+TEST_F(Fixtures, GoingDownOnATrapdoorSpringsIt)
+{
+    map_trap_set(m, p->pos, TT_TRAPDOOR);
+    p->hp = p->hp_max = 500;
+    EXPECT_EQ(player_stairs_down(p), 1);
+    EXPECT_EQ(p->pos.z, 4u);
+    EXPECT_NE(told().find("You fall through a trap door!"), std::string::npos);
+}
+
+TEST_F(Fixtures, BuildingsNeedTheirEntrance)
+{
+    EXPECT_EQ(player_building_enter(p), 0);
+    EXPECT_NE(told().find("There is nothing to enter here."), std::string::npos);
+}
+
+TEST_F(Fixtures, DestroyingAFountainFloodsForGood)
+{
+    put(LS_FOUNTAIN, at(30, 8));
+    sobject_destroy_at(p, m, at(30, 8));
+    EXPECT_EQ(map_sobject_at(m, at(30, 8)), LS_NONE);
+    EXPECT_EQ(map_tiletype_at(m, at(30, 8)), LT_WATER);
+    EXPECT_EQ(map_tiletype_at(m, at(31, 8)), LT_WATER);
+    EXPECT_EQ(map_timer_at(m, at(30, 8)), 0) << "the flood stays";
+    EXPECT_EQ(p->stats.vandalism, 1u);
+
+    put(LS_STAIRSUP, at(40, 8));
+    sobject_destroy_at(p, m, at(40, 8));
+    EXPECT_EQ(map_sobject_at(m, at(40, 8)), LS_STAIRSUP);
+    EXPECT_NE(told().find("Somehow that did not work."), std::string::npos);
+}

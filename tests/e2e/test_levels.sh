@@ -1,0 +1,51 @@
+# Character creation, walking with every kind of key, travel, and a trip down to D1 and back.
+. "$(dirname "$0")/lib.sh"
+
+start_game
+wait_for "Welcome to the game of Morvu!"
+keys Escape
+wait_for "a) New Game"
+keys a
+wait_for "By what name shall you be called?"
+keys "Rin" Enter
+wait_for "Are you male or female?"
+keys f
+wait_for "Choose a character build"
+keys b
+wait_for "Lvl: Town"
+expect_contains "$(screen)" "DEX 20" "agile preset"
+wait_for "T 1"
+
+# One step off the home's door with each kind of key; the clock follows.
+keys j
+wait_for "T 2"
+keys l
+wait_for "T 3"
+keys 4
+wait_for "T 4"
+keys Right
+wait_for "T 5"
+keys h
+wait_for "T 6"
+
+# Travel to the caverns entrance by its glyph and go down.
+keys v
+wait_for "Choose a destination to travel to."
+keys O
+wait_for "Looking for 'O' (the entrance to the caverns)."
+keys Enter
+wait_for "You see the entrance to the caverns here." 60
+keys ">"
+wait_for "Lvl: D1"
+wait_for "You enter the caverns of Vesk."
+
+keys "<"
+wait_for "Lvl: Town"
+wait_for "You return to town."
+
+keys C-q
+wait_for "Are you sure you want to quit?"
+keys y
+expect_eq "$(wait_exit)" 0 "exit status"
+check_sanitizers
+echo ok

@@ -1,0 +1,263 @@
+// The player: creation, presets, attributes, turns and movement.
+#include <gtest/gtest.h>
+
+#include "combat/effects.h"
+#include "core/random.h"
+#include "dungeon/map.h"
+#include "items/armour.h"
+#include "items/items.h"
+#include "items/weapons.h"
+#include "player/player.h"
+#include "support/game_fixture.h"
+
+namespace {
+
+class Player : public game_test {
+protected:
+    void configure(game_config& config) override
+    {
+        config.stats.reset();
+    }
+
+    player* p() { return morvu->p.get(); }
+
+    // An open floor around the player on D2, away from town.
+    void clear_level()
+    {
+        map* m = game_map(morvu, 2);
+        for (auto& row : m->grid)
+            for (auto& cell : row) {
+                cell.type = LT_FLOOR;
+                cell.sobject = LS_NONE;
+                cell.trap = TT_NONE;
+            }
+        p()->pos = pos_new(30, 8, 2);
+    }
+
+    effect* give(effect_t type, int amount, unsigned turns = 0)
+    {
+        effect* e = effect_new(type);
+        e->amount = amount;
+        e->turns = turns;
+        return effect_add(p()->effects, e);
+    }
+};
+
+} // namespace
+
+TEST_F(Player, NewCharacter)
+{
+    EXPECT_EQ(p()->strength, 12u);
+    EXPECT_EQ(p()->dexterity, 12u);
+    EXPECT_EQ(p()->hp, 17);
+    EXPECT_EQ(p()->hp_max, 17u);
+    EXPECT_EQ(p()->mp_max, 17u);
+    EXPECT_EQ(p()->level, 1u);
+    EXPECT_EQ(player_get_speed(p()), 100);
+    EXPECT_FALSE(morvu->player_stats_set);
+    EXPECT_STREQ(player_get_level_desc(p()), "novice explorer");
+    EXPECT_EQ(player_get_ac(p()), 3u) << "leather armour 2 + 1";
+    ASSERT_NE(p()->eq_weapon, 0u);
+    EXPECT_EQ(game_item_get(morvu, p()->eq_weapon)->id, WT_DAGGER);
+    EXPECT_TRUE(p()->identified_armour[AT_LEATHER]);
+    EXPECT_FALSE(p()->identified_armour[AT_ELVENCHAIN]) << "unique armour must be found out";
+}
+
+TEST_F(Player, Presets)
+{
+    struct {
+        char preset;
+        unsigned str, dex, con, intelligence, wis;
+    } cases[] = {
+        {'a', 20, 15, 16, 12, 12}, {'b', 15, 20, 14, 12, 14}, {'c', 16, 12, 20, 12, 15}, {'d', 12, 14, 12, 20, 17},
+    };
+    for (const auto& c : cases) {
+        auto fresh = player_new();
+        ASSERT_TRUE(player_assign_bonus_stats(fresh.get(), c.preset));
+        EXPECT_EQ(fresh->strength, c.str) << c.preset;
+        EXPECT_EQ(fresh->dexterity, c.dex) << c.preset;
+        EXPECT_EQ(fresh->constitution, c.con) << c.preset;
+        EXPECT_EQ(fresh->intelligence, c.intelligence) << c.preset;
+        EXPECT_EQ(fresh->wisdom, c.wis) << c.preset;
+        EXPECT_EQ(fresh->hp_max, c.con + 5) << c.preset;
+        EXPECT_EQ(fresh->stats.str_orig, c.str);
+    }
+
+    for (int round = 0; round < 50; round++) {
+        auto random = player_new();
+        ASSERT_TRUE(player_assign_bonus_stats(random.get(), 'f'));
+        EXPECT_EQ(random->strength + random->dexterity + random->constitution + random->intelligence + random->wisdom, 75u);
+
+        auto picked = player_new();
+        ASSERT_TRUE(player_assign_bonus_stats(picked.get(), 'e'));
+        const bool fixed = picked->strength == 20 || picked->dexterity == 20 || picked->constitution == 20
+            || picked->intelligence == 20;
+        EXPECT_TRUE(fixed);
+    }
+
+    for (int refused : {int{'g'}, int{'A'}, 0, -1}) {
+        auto other = player_new();
+        EXPECT_FALSE(player_assign_bonus_stats(other.get(), refused));
+        EXPECT_EQ(other->strength, 12u);
+    }
+}
+
+TEST_F(Player, AttributesFollowEffects)
+{
+    give(ET_HEROISM, 5);
+    EXPECT_EQ(player_get_str(p()), 17);
+    EXPECT_EQ(player_get_wis(p()), 17);
+    give(ET_DIZZINESS, 5);
+    EXPECT_EQ(player_get_dex(p()), 12);
+    give(ET_DEC_STR, 20);
+    EXPECT_LT(player_get_str(p()), 0);
+    give(ET_PROTECTION, 3);
+    EXPECT_EQ(player_get_ac(p()), 6u) << "leather armour +1 and the protection";
+}
+
+TEST_F(Player, GoldCountsInContainers)
+{
+    item* purse = item_new(IT_GOLD, 30);
+    inv_add(&p()->inventory, purse);
+    item* bag = item_new(IT_CONTAINER, 0);
+    inv_add(&bag->content, item_new(IT_GOLD, 50));
+    inv_add(&p()->inventory, bag);
+    EXPECT_EQ(player_get_gold(p()), 80u);
+
+    player_remove_gold(p(), 40);
+    EXPECT_EQ(player_get_gold(p()), 40u);
+    EXPECT_EQ(game_item_get(morvu, purse->oid), nullptr) << "the emptied pile is gone";
+    player_remove_gold(p(), 100);
+    EXPECT_EQ(player_get_gold(p()), 0u);
+}
+
+TEST_F(Player, MovementPointsAndSpeed)
+{
+    clear_level();
+    struct {
+        int speed;
+        int player_turns;
+        unsigned world_turns;
+    } cases[] = {{100, 12, 12}, {150, 12, 8}, {50, 12, 12}, {200, 12, 6}};
+    for (const auto& c : cases) {
+        p()->speed = c.speed;
+        p()->movement = 0;
+        const std::uint32_t before = morvu->gtime;
+        for (int i = 0; i < c.player_turns; i++)
+            player_make_move(p(), 1, false, nullptr);
+        EXPECT_EQ(morvu->gtime - before, c.world_turns) << "speed " << c.speed;
+    }
+}
+
+TEST_F(Player, TimeStopHoldsTheWorld)
+{
+    clear_level();
+    give(ET_TIMESTOP, 1, 3);
+    const std::uint32_t before = morvu->gtime;
+    player_make_move(p(), 3, false, nullptr);
+    EXPECT_EQ(morvu->gtime, before + 1) << "only the turn on which it ran out moves the world";
+    EXPECT_EQ(player_effect(p(), ET_TIMESTOP), 0);
+}
+
+TEST_F(Player, StepsAndObstacles)
+{
+    clear_level();
+    map* m = game_map(morvu, 2);
+    map_tiletype_set(m, pos_new(31, 8, 2), LT_WALL);
+    EXPECT_EQ(player_move(p(), GD_EAST, true), 0) << "walking into a wall takes no time";
+    EXPECT_EQ(p()->pos, pos_new(30, 8, 2));
+
+    EXPECT_EQ(player_move(p(), GD_NORTH, true), 1);
+    EXPECT_EQ(p()->pos, pos_new(30, 7, 2));
+
+    map_sobject_set(m, pos_new(30, 6, 2), LS_CLOSEDDOOR);
+    EXPECT_EQ(player_move(p(), GD_NORTH, true), 1);
+    EXPECT_EQ(map_sobject_at(m, pos_new(30, 6, 2)), LS_OPENDOOR) << "walking into a door opens it";
+    EXPECT_EQ(p()->pos, pos_new(30, 7, 2));
+
+    map_tiletype_set(m, pos_new(29, 7, 2), LT_DEEPWATER);
+    EXPECT_EQ(player_move(p(), GD_WEST, true), 0);
+    give(ET_LEVITATION, 1, 20);
+    EXPECT_EQ(player_move(p(), GD_WEST, true), 1);
+    EXPECT_EQ(p()->pos, pos_new(29, 7, 2));
+
+    give(ET_BLINDNESS, 1, 20);
+    map_tiletype_set(m, pos_new(28, 7, 2), LT_TREE);
+    EXPECT_EQ(player_move(p(), GD_WEST, true), 1) << "bumping blind costs a turn";
+    EXPECT_EQ(p()->memory[2][7][28].type, LT_TREE);
+
+    // The map's edge: a step off the map uses no time.
+    p()->pos = pos_new(0, 8, 2);
+    EXPECT_EQ(player_move(p(), GD_WEST, true), 0);
+}
+
+TEST_F(Player, TrappedInAPit)
+{
+    clear_level();
+    give(ET_TRAPPED, 1, 2);
+    const std::uint32_t before = morvu->gtime;
+    EXPECT_FALSE(player_movement_possible(p()));
+    EXPECT_EQ(morvu->gtime, before + 1) << "struggling in the pit takes a turn";
+    EXPECT_FALSE(player_movement_possible(p()));
+    EXPECT_EQ(player_effect(p(), ET_TRAPPED), 0) << "climbed out";
+    EXPECT_TRUE(player_movement_possible(p()));
+}
+
+TEST_F(Player, RegenerationNeverTakesAway)
+{
+    clear_level();
+    p()->hp = 10;
+    effect* drain = give(ET_INC_HP_REGEN, -5);
+    p()->regen_counter = 0;
+    player_make_move(p(), 1, false, nullptr);
+    EXPECT_EQ(p()->hp, 10);
+    effect_del(p()->effects, drain);
+    effect_destroy(drain);
+    give(ET_INC_HP_REGEN, 2);
+    p()->regen_counter = 0;
+    player_make_move(p(), 1, false, nullptr);
+    EXPECT_EQ(p()->hp, 13);
+}
+
+TEST_F(Player, ArrivingOnLevels)
+{
+    player* pl = p();
+    // Past the first turn, home is no longer where the player arrives in town.
+    morvu->gtime = 2;
+    player_map_enter(pl, game_map(morvu, 1), false);
+    EXPECT_EQ(map_sobject_at(game_map(morvu, 1), pl->pos), LS_CAVERNS_EXIT);
+    EXPECT_EQ(pl->stats.deepest_level, 1u);
+    EXPECT_NE(morvu->log->buffer.find("You enter the caverns of Vesk."), std::string::npos);
+
+    player_map_enter(pl, game_map(morvu, 2), false);
+    EXPECT_EQ(map_sobject_at(game_map(morvu, 2), pl->pos), LS_STAIRSUP);
+    player_map_enter(pl, game_map(morvu, 1), false);
+    EXPECT_EQ(map_sobject_at(game_map(morvu, 1), pl->pos), LS_STAIRSDOWN);
+    EXPECT_EQ(game_map(morvu, 2)->visited, morvu->gtime);
+
+    player_map_enter(pl, game_map(morvu, 0), false);
+    EXPECT_EQ(map_sobject_at(game_map(morvu, 0), pl->pos), LS_CAVERNS_ENTRY);
+    player_map_enter(pl, game_map(morvu, 11), false);
+    EXPECT_EQ(map_sobject_at(game_map(morvu, 11), pl->pos), LS_ELEVATORUP);
+    player_map_enter(pl, game_map(morvu, 0), false);
+    EXPECT_EQ(map_sobject_at(game_map(morvu, 0), pl->pos), LS_ELEVATORDOWN);
+
+    player_map_enter(pl, game_map(morvu, 5), true);
+    EXPECT_EQ(pl->pos.z, 5u);
+    EXPECT_TRUE(map_pos_passable(game_map(morvu, 5), pl->pos));
+    EXPECT_EQ(pl->stats.deepest_level, 11u);
+}
+
+TEST_F(Player, SearchingFindsTraps)
+{
+    clear_level();
+    map* m = game_map(morvu, 2);
+    map_trap_set(m, pos_new(31, 8, 2), TT_ARROW);
+    p()->intelligence = 100;
+    player_search(p());
+    EXPECT_EQ(p()->memory[2][8][31].trap, TT_ARROW);
+    std::string told;
+    for (const auto& entry : morvu->log->entries)
+        told += entry.message + "\n";
+    EXPECT_NE(told.find("You find a arrow trap!"), std::string::npos) << told;
+}
