@@ -1,6 +1,8 @@
 // Fields of view and lines of sight, side by side with libtcod's shadowcasting.
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
+
 #include <libtcod/fov.h>
 
 #include <array>
@@ -287,22 +289,12 @@ void bm_pos_is_visible(benchmark::State& state, map_kind kind)
 // The player's sight and memory after an action, in a fresh game's town.
 void bm_player_update_fov(benchmark::State& state)
 {
-    const auto lib = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "lib";
-    morvu_libdir = lib.string();
-    morvu_mazefile = (lib / "maze").string();
-    morvu_savefile = "/nonexistent/morvu.sav";
-    rand_set_state({1, 2, 3, 4});
-    game_config config;
-    config.name = "Bench";
-    config.gender = "m";
-    config.stats = "a";
-    game_init(config);
+    bench_game g;
     player* p = morvu->p.get();
     const std::size_t before = allocations;
     for (auto _ : state)
         player_update_fov(p);
     state.counters["allocs"] = static_cast<double>(allocations - before) / static_cast<double>(state.iterations());
-    morvu = game_destroy(morvu);
 }
 
 const bool registered = [] {

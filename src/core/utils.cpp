@@ -237,6 +237,13 @@ void str_capitalize(std::string& str)
             str[i] = ascii_upper(str[i]);
 }
 
+std::string str_capitalize_first(std::string str)
+{
+    if (!str.empty())
+        str[0] = ascii_upper(str[0]);
+    return str;
+}
+
 bool str_starts_with_vowel(std::string_view str)
 {
     return !str.empty() && std::string_view("aeiouAEIOU").find(str.front()) != std::string_view::npos;

@@ -50,6 +50,8 @@ std::size_t utf8_length(std::string_view str);
 std::string str_strip(std::string_view str);
 std::string str_prepare_for_saving(std::string_view str);
 void str_capitalize(std::string& str);
+// The text with its first character in upper case (ASCII).
+std::string str_capitalize_first(std::string str);
 bool str_starts_with_vowel(std::string_view str);
 const char* a_an(std::string_view str);
 std::string int2str(int val);

@@ -144,6 +144,13 @@ bool monster_may_stand(const map* m, position pos, map_element_t element)
     if (m->grid[pos.y][pos.x].m_oid && map_is_monster_at(m, pos))
         return false;
 
+    return map_ground_takes(m, pos, element);
+}
+
+} // namespace
+
+bool map_ground_takes(const map* m, position pos, map_element_t element)
+{
     switch (map_tiletype_at(m, pos)) {
     case LT_DEEPWATER:
         return element == LE_SWIMMING_MONSTER || element == LE_FLYING_MONSTER;
@@ -155,8 +162,6 @@ bool monster_may_stand(const map* m, position pos, map_element_t element)
         return map_pos_passable(m, pos);
     }
 }
-
-} // namespace
 
 bool map_pos_validate(const map* m, position pos, map_element_t element, bool dead_end)
 {
@@ -312,13 +317,6 @@ std::optional<std::string> map_inv_description(const map* m, position pos, bool 
     return strf(here ? _("You see %s here.") : _("You see %s there."), names.c_str());
 }
 
-static std::string capitalised(std::string text)
-{
-    if (!text.empty())
-        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-    return text;
-}
-
 std::string map_pos_examine(position pos)
 {
     morvu_assert(pos_valid(pos));
@@ -329,11 +327,11 @@ std::string map_pos_examine(position pos)
 
     std::string desc;
     if (const char* ground = mt_get_desc(cell->type))
-        desc = strf("%s. ", capitalised(ground).c_str());
+        desc = strf("%s. ", str_capitalize_first(ground).c_str());
 
     bool mimic_poses = false;
     if (const monster* mon = map_get_monster_at(m, pos); mon && (morvu->wizard || monster_in_sight(mon))) {
-        desc += strf("%s. ", capitalised(monster_desc(mon)).c_str());
+        desc += strf("%s. ", str_capitalize_first(monster_desc(mon)).c_str());
         mimic_poses = mon->unknown;
     }
 

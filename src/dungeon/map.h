@@ -139,6 +139,8 @@ bool map_pos_passable(const map* m, position pos);
 bool map_pos_transparent(const map* m, position pos);
 
 bool map_pos_validate(const map* m, position pos, map_element_t element, bool dead_end);
+// The ground part of the monster placement rule, whoever stands on the cell.
+bool map_ground_takes(const map* m, position pos, map_element_t element);
 position map_find_space(const map* m, map_element_t element, bool dead_end);
 position map_find_space_in(const map* m, rectangle rect, map_element_t element, bool dead_end);
 position map_find_sobject(const map* m, sobject_t sobject);

@@ -41,7 +41,7 @@ struct search {
             return false;
         if (for_player)
             return mt_is_passable(p->memory[pos.z][pos.y][pos.x].type);
-        return monster_ground_takes(m, pos, kind);
+        return map_ground_takes(m, pos, kind);
     }
 
     std::uint32_t step_cost(position pos) const
@@ -63,21 +63,6 @@ struct search {
 };
 
 } // namespace
-
-bool monster_ground_takes(const map* m, position pos, map_element_t element)
-{
-    // The destination rule without the occupancy test: a monster in the way does not block a route.
-    switch (map_tiletype_at(m, pos)) {
-    case LT_DEEPWATER:
-        return element == LE_SWIMMING_MONSTER || element == LE_FLYING_MONSTER;
-    case LT_LAVA:
-        return element == LE_FLYING_MONSTER;
-    case LT_WALL:
-        return element == LE_XORN;
-    default:
-        return map_pos_passable(m, pos);
-    }
-}
 
 path_ptr path_find(const map* m, position start, position goal, map_element_t kind)
 {

@@ -18,6 +18,3 @@ using path_ptr = std::unique_ptr<path>;
 
 // None when start and goal lie on different maps or no route exists.
 path_ptr path_find(const map* m, position start, position goal, map_element_t element);
-
-// The ground part of the monster destination rule, whoever stands there.
-bool monster_ground_takes(const map* m, position pos, map_element_t element);

@@ -7,6 +7,7 @@
 #include "core/game.h"
 #include "core/i18n.h"
 #include "core/random.h"
+#include "core/utils.h"
 #include "dungeon/fov.h"
 #include "dungeon/map.h"
 #include "dungeon/sobjects.h"
@@ -33,13 +34,6 @@ map* current_map(const player* p)
 sobject_t sobject_here(const player* p)
 {
     return map_sobject_at(current_map(p), p->pos);
-}
-
-std::string capitalised(std::string text)
-{
-    if (!text.empty())
-        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-    return text;
 }
 
 // A monster of the type (MT_MAX for one suited to the level) next to the player.
@@ -91,7 +85,7 @@ bool enchant_vibrates(player* p, std::uint32_t* slot)
     item* it = game_item_get(morvu, *slot);
     if (!it || it->bonus > 2)
         return false;
-    const std::string name = capitalised(item_describe_gc(it, player_item_known(p, it), true, false, GC_NOM));
+    const std::string name = str_capitalize_first(item_describe_gc(it, player_item_known(p, it), true, false, GC_NOM));
     log_add_entry(game_log(), _("%s vibrates for a moment."), ("Your " + name.substr(name.find(' ') + 1)).c_str());
     item_enchant(it);
     return true;
@@ -667,17 +661,7 @@ bool sobject_blast_hit(position pos, const damage_originator&, void* data1, void
     if (!pos_identical(pos, p->pos))
         return false;
 
-    const int difficulty = morvu->difficulty;
-    int evasion = static_cast<int>(p->level) / (difficulty / 2 + 2) + player_get_dex(p) - difficulty - 10;
-    if (player_effect(p, ET_BLINDNESS))
-        evasion /= 4;
-    if (player_effect(p, ET_CONFUSION))
-        evasion /= 2;
-    if (player_effect(p, ET_BURDENED))
-        evasion /= 2;
-    if (player_effect(p, ET_PARALYSIS) || player_effect(p, ET_OVERSTRAINED))
-        evasion = 0;
-    if (evasion < rand_1n(21)) {
+    if (!player_evade(p)) {
         log_add_entry(game_log(), "%s", _("The lightning hits you!"));
         player_damage_take(p, damage_copy(dam), PD_SPELL, SP_LIT);
         return true;

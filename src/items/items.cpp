@@ -99,9 +99,7 @@ item* item_erode(inventory_ptr* inv, item* it, item_erosion_type iet, bool visib
         return it;
 
     const bool singular = it->count == 1;
-    std::string name = item_describe_gc(it, false, singular, true, GC_NOM);
-    if (!name.empty())
-        name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    const std::string name = str_capitalize_first(item_describe_gc(it, false, singular, true, GC_NOM));
 
     if (it->blessed && chance(50)) {
         if (visible) {

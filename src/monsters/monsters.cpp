@@ -169,7 +169,5 @@ std::string monster_get_name_art(const monster* m, article_t article, grammar_ca
     default:
         break;
     }
-    if (capitalise && !name.empty())
-        name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-    return name;
+    return capitalise ? str_capitalize_first(std::move(name)) : name;
 }

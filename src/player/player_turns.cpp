@@ -22,13 +22,6 @@
 
 namespace {
 
-std::string capitalised(std::string text)
-{
-    if (!text.empty())
-        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-    return text;
-}
-
 // Counts down the player's effects by one world turn.
 void player_effects_expire(player* p)
 {
@@ -314,7 +307,7 @@ int player_attack(player* p, monster* m)
     if (p->eq_weapon) {
         item* weapon = game_item_get(morvu, p->eq_weapon);
         if (chance(item_fragility(weapon))) {
-            const std::string name = capitalised(item_describe_gc(weapon, true, true, false, GC_NOM));
+            const std::string name = str_capitalize_first(item_describe_gc(weapon, true, true, false, GC_NOM));
             log_add_entry(morvu->log.get(), _("`LIGHT_MAGENTA`%s breaks!`end`"), name.c_str());
             player_item_unequip(p, nullptr, weapon, true);
             inv_del_oid(&p->inventory, weapon->oid);

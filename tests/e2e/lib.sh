@@ -104,3 +104,11 @@ wait_gone() {
     done
     fail "timed out waiting for [$1] to go"
 }
+
+# quit_game: asks to quit with Ctrl-Q, says yes and expects a clean end.
+quit_game() {
+    keys C-q
+    wait_for "Are you sure you want to quit?"
+    keys y
+    expect_eq "$(wait_exit)" 0 "exit status after quitting"
+}

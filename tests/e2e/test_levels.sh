@@ -7,13 +7,15 @@ keys Escape
 wait_for "a) New Game"
 keys a
 wait_for "By what name shall you be called?"
-keys "Rin" Enter
+# Mark-up characters in a name are kept as typed.
+keys "Rin\`x" Enter
 wait_for "Are you male or female?"
 keys f
 wait_for "Choose a character build"
 keys b
 wait_for "Lvl: Town"
 expect_contains "$(screen)" "DEX 20" "agile preset"
+expect_contains "$(screen)" "Rin\`x" "the name as typed"
 wait_for "T 1"
 
 # One step off the home's door with each kind of key; the clock follows.
@@ -43,9 +45,6 @@ keys "<"
 wait_for "Lvl: Town"
 wait_for "You return to town."
 
-keys C-q
-wait_for "Are you sure you want to quit?"
-keys y
-expect_eq "$(wait_exit)" 0 "exit status"
+quit_game
 check_sanitizers
 echo ok

@@ -42,10 +42,7 @@ wait_for "0: Welcome to Morvu 0.8.0!"
 keys Escape
 wait_gone "Message history"
 
-keys C-q
-wait_for "Are you sure you want to quit?"
-keys y
-expect_eq "$(wait_exit)" 0 "exit status after quitting"
+quit_game
 [ -f "$XDG_CONFIG_HOME/morvu/morvu.ini" ] || fail "morvu.ini was not written"
 check_sanitizers
 echo ok

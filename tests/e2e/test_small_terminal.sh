@@ -18,9 +18,6 @@ wait_for "Please enlarge the terminal to at least 76 x 20"
 tmux resize-window -t "$session" -x 90 -y 25
 wait_for "Lvl: Town"
 
-keys C-q
-wait_for "Are you sure you want to quit?"
-keys y
-expect_eq "$(wait_exit)" 0 "exit status"
+quit_game
 check_sanitizers
 echo ok

@@ -118,6 +118,7 @@ TEST_F(Player, AttributesFollowEffects)
 TEST_F(Player, GoldCountsInContainers)
 {
     item* purse = item_new(IT_GOLD, 30);
+    const std::uint32_t purse_id = purse->oid;
     inv_add(&p()->inventory, purse);
     item* bag = item_new(IT_CONTAINER, 0);
     inv_add(&bag->content, item_new(IT_GOLD, 50));
@@ -126,7 +127,7 @@ TEST_F(Player, GoldCountsInContainers)
 
     player_remove_gold(p(), 40);
     EXPECT_EQ(player_get_gold(p()), 40u);
-    EXPECT_EQ(game_item_get(morvu, purse->oid), nullptr) << "the emptied pile is gone";
+    EXPECT_EQ(game_item_get(morvu, purse_id), nullptr) << "the emptied pile is gone";
     player_remove_gold(p(), 100);
     EXPECT_EQ(player_get_gold(p()), 0u);
 }
