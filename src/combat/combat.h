@@ -25,9 +25,7 @@ int size_value(std::string_view name);
     X(ATT_SLAM) X(ATT_KICK) X(ATT_TOUCH) X(ATT_BREATH) X(ATT_GAZE) X(ATT_SHOOT)
 
 enum attack_t : std::uint8_t { ATTACK_T_LIST(MORVU_ENUM_VALUE) ATT_MAX };
-inline constexpr std::array attack_t_names{ATTACK_T_LIST(MORVU_ENUM_NAME)};
-constexpr const char* attack_t_string(attack_t t) { return enum_name(attack_t_names, t); }
-constexpr attack_t attack_t_value(std::string_view n) { return static_cast<attack_t>(enum_value(attack_t_names, n)); }
+MORVU_ENUM_CONVERTERS(attack_t, ATTACK_T_LIST)
 
 #define DAMAGE_T_LIST(X) \
     X(DAM_NONE) X(DAM_PHYSICAL) X(DAM_MAGICAL) X(DAM_FIRE) X(DAM_COLD) X(DAM_ACID) X(DAM_WATER) \
@@ -36,20 +34,13 @@ constexpr attack_t attack_t_value(std::string_view n) { return static_cast<attac
     X(DAM_DRAIN_LIFE) X(DAM_STEAL_GOLD) X(DAM_STEAL_ITEM) X(DAM_RUST) X(DAM_REM_ENCH)
 
 enum damage_t : std::uint8_t { DAMAGE_T_LIST(MORVU_ENUM_VALUE) DAM_MAX, DAM_RANDOM };
-inline constexpr std::array damage_t_names{DAMAGE_T_LIST(MORVU_ENUM_NAME)};
-constexpr const char* damage_t_string(damage_t t) { return enum_name(damage_t_names, t); }
-constexpr damage_t damage_t_value(std::string_view n) { return static_cast<damage_t>(enum_value(damage_t_names, n)); }
+MORVU_ENUM_CONVERTERS(damage_t, DAMAGE_T_LIST)
 
 #define DAMAGE_ORIGINATOR_T_LIST(X) \
     X(DAMO_NONE) X(DAMO_ITEM) X(DAMO_MAP) X(DAMO_MONSTER) X(DAMO_PLAYER) X(DAMO_SOBJECT) X(DAMO_SPHERE) X(DAMO_TRAP) X(DAMO_GOD)
 
 enum damage_originator_t : std::uint8_t { DAMAGE_ORIGINATOR_T_LIST(MORVU_ENUM_VALUE) DAMO_MAX };
-inline constexpr std::array damage_originator_t_names{DAMAGE_ORIGINATOR_T_LIST(MORVU_ENUM_NAME)};
-constexpr const char* damage_originator_t_string(damage_originator_t t) { return enum_name(damage_originator_t_names, t); }
-constexpr damage_originator_t damage_originator_t_value(std::string_view n)
-{
-    return static_cast<damage_originator_t>(enum_value(damage_originator_t_names, n));
-}
+MORVU_ENUM_CONVERTERS(damage_originator_t, DAMAGE_ORIGINATOR_T_LIST)
 
 struct damage_originator {
     damage_originator_t ot = DAMO_NONE;

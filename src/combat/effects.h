@@ -27,11 +27,8 @@
 
 enum effect_t : std::uint8_t { EFFECT_T_LIST(MORVU_ENUM_VALUE) ET_MAX };
 
-inline constexpr std::array effect_t_names{EFFECT_T_LIST(MORVU_ENUM_NAME)};
+MORVU_ENUM_CONVERTERS(effect_t, EFFECT_T_LIST)
 static_assert(effect_t_names.size() == ET_MAX);
-
-constexpr const char* effect_t_string(effect_t t) { return enum_name(effect_t_names, t); }
-constexpr effect_t effect_t_value(std::string_view name) { return static_cast<effect_t>(enum_value(effect_t_names, name)); }
 
 struct effect {
     std::uint32_t oid = 0;

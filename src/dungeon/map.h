@@ -22,7 +22,8 @@ struct monster;
 struct item;
 
 inline constexpr const char* map_names[] = {
-    "Town", "D1", "D2", "D3", "D4", "D5", "D6", "D7", "D8", "D9", "D10", "V1", "V2", "V3",
+    N_("Town"), N_("D1"), N_("D2"), N_("D3"), N_("D4"), N_("D5"), N_("D6"),
+    N_("D7"), N_("D8"), N_("D9"), N_("D10"), N_("V1"), N_("V2"), N_("V3"),
 };
 
 constexpr bool is_town(unsigned n) { return n == 0; }
@@ -36,11 +37,8 @@ constexpr bool is_volcano_map(unsigned n) { return n > 10; }
 
 enum map_tile_t : std::uint8_t { MAP_TILE_T_LIST(MORVU_ENUM_VALUE) LT_MAX };
 
-inline constexpr std::array map_tile_t_names{MAP_TILE_T_LIST(MORVU_ENUM_NAME)};
+MORVU_ENUM_CONVERTERS(map_tile_t, MAP_TILE_T_LIST)
 static_assert(map_tile_t_names.size() == LT_MAX);
-
-constexpr const char* map_tile_t_string(map_tile_t t) { return enum_name(map_tile_t_names, t); }
-constexpr map_tile_t map_tile_t_value(std::string_view name) { return static_cast<map_tile_t>(enum_value(map_tile_t_names, name)); }
 
 struct map_tile_data {
     map_tile_t tile;

@@ -16,11 +16,8 @@
 
 enum sobject_t : std::uint8_t { SOBJECT_T_LIST(MORVU_ENUM_VALUE) LS_MAX };
 
-inline constexpr std::array sobject_t_names{SOBJECT_T_LIST(MORVU_ENUM_NAME)};
+MORVU_ENUM_CONVERTERS(sobject_t, SOBJECT_T_LIST)
 static_assert(sobject_t_names.size() == LS_MAX);
-
-constexpr const char* sobject_t_string(sobject_t s) { return enum_name(sobject_t_names, s); }
-constexpr sobject_t sobject_t_value(std::string_view name) { return static_cast<sobject_t>(enum_value(sobject_t_names, name)); }
 
 struct sobject_data {
     sobject_t sobject;

@@ -16,11 +16,8 @@
 
 enum trap_t : std::uint8_t { TRAP_T_LIST(MORVU_ENUM_VALUE) TT_MAX };
 
-inline constexpr std::array trap_t_names{TRAP_T_LIST(MORVU_ENUM_NAME)};
+MORVU_ENUM_CONVERTERS(trap_t, TRAP_T_LIST)
 static_assert(trap_t_names.size() == TT_MAX);
-
-constexpr const char* trap_t_string(trap_t t) { return enum_name(trap_t_names, t); }
-constexpr trap_t trap_t_value(std::string_view name) { return static_cast<trap_t>(enum_value(trap_t_names, name)); }
 
 struct trap_data {
     trap_t type;

@@ -13,8 +13,6 @@
 
 enum amulet_t : std::uint8_t { AMULET_T_LIST(MORVU_ENUM_VALUE) AM_MAX };
 
-inline constexpr std::array amulet_t_names{AMULET_T_LIST(MORVU_ENUM_NAME)};
+MORVU_ENUM_CONVERTERS(amulet_t, AMULET_T_LIST)
 static_assert(amulet_t_names.size() == AM_MAX);
 
-constexpr const char* amulet_t_string(amulet_t t) { return enum_name(amulet_t_names, t); }
-constexpr amulet_t amulet_t_value(std::string_view name) { return static_cast<amulet_t>(enum_value(amulet_t_names, name)); }

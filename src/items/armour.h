@@ -19,11 +19,8 @@ enum armour_class : std::uint8_t { AC_BOOTS, AC_CLOAK, AC_GLOVES, AC_HELMET, AC_
 
 enum armour_t : std::uint8_t { ARMOUR_T_LIST(MORVU_ENUM_VALUE) AT_MAX };
 
-inline constexpr std::array armour_t_names{ARMOUR_T_LIST(MORVU_ENUM_NAME)};
+MORVU_ENUM_CONVERTERS(armour_t, ARMOUR_T_LIST)
 static_assert(armour_t_names.size() == AT_MAX);
-
-constexpr const char* armour_t_string(armour_t t) { return enum_name(armour_t_names, t); }
-constexpr armour_t armour_t_value(std::string_view name) { return static_cast<armour_t>(enum_value(armour_t_names, name)); }
 
 struct armour_data {
     armour_t id;

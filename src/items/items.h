@@ -19,11 +19,8 @@
 
 enum item_t : std::uint8_t { ITEM_T_LIST(MORVU_ENUM_VALUE) IT_MAX, IT_ALL };
 
-inline constexpr std::array item_t_names{ITEM_T_LIST(MORVU_ENUM_NAME)};
+MORVU_ENUM_CONVERTERS(item_t, ITEM_T_LIST)
 static_assert(item_t_names.size() == IT_MAX);
-
-constexpr const char* item_t_string(item_t t) { return enum_name(item_t_names, t); }
-constexpr item_t item_t_value(std::string_view name) { return static_cast<item_t>(enum_value(item_t_names, name)); }
 
 #define ITEM_MATERIAL_T_LIST(X) \
     X(IM_PAPER) X(IM_CLOTH) X(IM_LEATHER) X(IM_WOOD) X(IM_BONE) X(IM_DRAGON_HIDE) \

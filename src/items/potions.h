@@ -16,8 +16,6 @@
 
 enum potion_t : std::uint8_t { POTION_T_LIST(MORVU_ENUM_VALUE) PO_MAX };
 
-inline constexpr std::array potion_t_names{POTION_T_LIST(MORVU_ENUM_NAME)};
+MORVU_ENUM_CONVERTERS(potion_t, POTION_T_LIST)
 static_assert(potion_t_names.size() == PO_MAX);
 
-constexpr const char* potion_t_string(potion_t t) { return enum_name(potion_t_names, t); }
-constexpr potion_t potion_t_value(std::string_view name) { return static_cast<potion_t>(enum_value(potion_t_names, name)); }

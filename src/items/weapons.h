@@ -16,11 +16,8 @@ enum ammo_class : std::uint8_t { AMMO_SLING, AMMO_BOW, AMMO_CROSSBOW, AMMO_MAX }
 
 enum ammo_t : std::uint8_t { AMMO_T_LIST(MORVU_ENUM_VALUE) AMT_MAX };
 
-inline constexpr std::array ammo_t_names{AMMO_T_LIST(MORVU_ENUM_NAME)};
+MORVU_ENUM_CONVERTERS(ammo_t, AMMO_T_LIST)
 static_assert(ammo_t_names.size() == AMT_MAX);
-
-constexpr const char* ammo_t_string(ammo_t t) { return enum_name(ammo_t_names, t); }
-constexpr ammo_t ammo_t_value(std::string_view name) { return static_cast<ammo_t>(enum_value(ammo_t_names, name)); }
 
 struct ammo_data {
     ammo_t type;
@@ -55,11 +52,8 @@ static_assert(std::size(ammos) == AMT_MAX);
 
 enum weapon_t : std::uint8_t { WEAPON_T_LIST(MORVU_ENUM_VALUE) WT_MAX };
 
-inline constexpr std::array weapon_t_names{WEAPON_T_LIST(MORVU_ENUM_NAME)};
+MORVU_ENUM_CONVERTERS(weapon_t, WEAPON_T_LIST)
 static_assert(weapon_t_names.size() == WT_MAX);
-
-constexpr const char* weapon_t_string(weapon_t t) { return enum_name(weapon_t_names, t); }
-constexpr weapon_t weapon_t_value(std::string_view name) { return static_cast<weapon_t>(enum_value(weapon_t_names, name)); }
 
 struct weapon_data {
     weapon_t type;

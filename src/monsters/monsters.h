@@ -36,25 +36,16 @@
 
 enum monster_t : std::uint8_t { MONSTER_T_LIST(MORVU_ENUM_VALUE) MT_MAX };
 
-inline constexpr std::array monster_t_names{MONSTER_T_LIST(MORVU_ENUM_NAME)};
+MORVU_ENUM_CONVERTERS(monster_t, MONSTER_T_LIST)
 static_assert(monster_t_names.size() == MT_MAX);
-
-constexpr const char* monster_t_string(monster_t t) { return enum_name(monster_t_names, t); }
-constexpr monster_t monster_t_value(std::string_view name) { return static_cast<monster_t>(enum_value(monster_t_names, name)); }
 
 #define MONSTER_ACTION_T_LIST(X) \
     X(MA_NONE) X(MA_FLEE) X(MA_REMAIN) X(MA_WANDER) X(MA_ATTACK) X(MA_CONFUSION) X(MA_SERVE) X(MA_CIVILIAN)
 
 enum monster_action_t : std::uint8_t { MONSTER_ACTION_T_LIST(MORVU_ENUM_VALUE) MA_MAX };
 
-inline constexpr std::array monster_action_t_names{MONSTER_ACTION_T_LIST(MORVU_ENUM_NAME)};
+MORVU_ENUM_CONVERTERS(monster_action_t, MONSTER_ACTION_T_LIST)
 static_assert(monster_action_t_names.size() == MA_MAX);
-
-constexpr const char* monster_action_t_string(monster_action_t a) { return enum_name(monster_action_t_names, a); }
-constexpr monster_action_t monster_action_t_value(std::string_view name)
-{
-    return static_cast<monster_action_t>(enum_value(monster_action_t_names, name));
-}
 
 inline constexpr const char* monster_ai_desc[] = {
     nullptr, N_("fleeing"), N_("idling"), N_("wandering"), N_("attacking"), N_("puzzled"), N_("obedient"), N_("working"),

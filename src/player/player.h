@@ -22,11 +22,8 @@
 
 enum player_sex : std::int8_t { PLAYER_SEX_LIST(MORVU_ENUM_VALUE) PS_MAX };
 
-inline constexpr std::array player_sex_names{PLAYER_SEX_LIST(MORVU_ENUM_NAME)};
+MORVU_ENUM_CONVERTERS(player_sex, PLAYER_SEX_LIST)
 static_assert(player_sex_names.size() == PS_MAX);
-
-constexpr const char* player_sex_string(player_sex s) { return enum_name(player_sex_names, static_cast<std::size_t>(s)); }
-constexpr player_sex player_sex_value(std::string_view name) { return static_cast<player_sex>(enum_value(player_sex_names, name)); }
 
 inline constexpr const char* player_sex_desc[] = {N_("not defined"), N_("male"), N_("female")};
 
@@ -38,11 +35,8 @@ inline constexpr const char* player_sex_desc[] = {N_("not defined"), N_("male"),
 
 enum player_cod : std::uint8_t { PLAYER_COD_LIST(MORVU_ENUM_VALUE) PD_MAX };
 
-inline constexpr std::array player_cod_names{PLAYER_COD_LIST(MORVU_ENUM_NAME)};
+MORVU_ENUM_CONVERTERS(player_cod, PLAYER_COD_LIST)
 static_assert(player_cod_names.size() == PD_MAX);
-
-constexpr const char* player_cod_string(player_cod c) { return enum_name(player_cod_names, c); }
-constexpr player_cod player_cod_value(std::string_view name) { return static_cast<player_cod>(enum_value(player_cod_names, name)); }
 
 constexpr bool player_cod_protectable(player_cod cod) { return cod < PD_STUCK || cod >= PD_RICOCHET; }
 constexpr bool player_cod_is_death(player_cod cod) { return cod < PD_TOO_LATE || cod > PD_QUIT; }

@@ -17,11 +17,8 @@
 
 enum spell_id : std::uint8_t { SPELL_ID_LIST(MORVU_ENUM_VALUE) SP_MAX };
 
-inline constexpr std::array spell_id_names{SPELL_ID_LIST(MORVU_ENUM_NAME)};
+MORVU_ENUM_CONVERTERS(spell_id, SPELL_ID_LIST)
 static_assert(spell_id_names.size() == SP_MAX);
-
-constexpr const char* spell_id_string(spell_id s) { return enum_name(spell_id_names, s); }
-constexpr spell_id spell_id_value(std::string_view name) { return static_cast<spell_id>(enum_value(spell_id_names, name)); }
 
 // A spell the player knows.
 struct spell {

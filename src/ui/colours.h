@@ -54,24 +54,15 @@
 
 enum colour_t : std::uint32_t { COLOUR_T_LIST(MORVU_ENUM_VALUE) COLOURLESS = 0xDEADBEEF };
 
-inline constexpr std::array colour_t_names{COLOUR_T_LIST(MORVU_ENUM_NAME)};
+MORVU_ENUM_CONVERTERS(colour_t, COLOUR_T_LIST)
 static_assert(colour_t_names.size() == 256);
-
-constexpr const char* colour_t_string(colour_t c) { return enum_name(colour_t_names, c); }
-constexpr colour_t colour_t_value(std::string_view name) { return static_cast<colour_t>(enum_value(colour_t_names, name)); }
 
 #define UI_COLOUR_SCHEME_LIST(X) X(TRADITIONAL) X(RETROBOX) X(STASIS) X(SOURLICK) X(FODDER) X(MELLOW)
 
 enum ui_colour_scheme : std::uint8_t { UI_COLOUR_SCHEME_LIST(MORVU_ENUM_VALUE) UI_COLOUR_SCHEME_MAX };
 
-inline constexpr std::array ui_colour_scheme_names{UI_COLOUR_SCHEME_LIST(MORVU_ENUM_NAME)};
+MORVU_ENUM_CONVERTERS(ui_colour_scheme, UI_COLOUR_SCHEME_LIST)
 static_assert(ui_colour_scheme_names.size() == UI_COLOUR_SCHEME_MAX);
-
-constexpr const char* ui_colour_scheme_string(ui_colour_scheme s) { return enum_name(ui_colour_scheme_names, s); }
-constexpr ui_colour_scheme ui_colour_scheme_value(std::string_view name)
-{
-    return static_cast<ui_colour_scheme>(enum_value(ui_colour_scheme_names, name));
-}
 
 // A colour on the curses scale, 0-1000 per component.
 struct colour_rgb {

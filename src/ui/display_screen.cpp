@@ -179,7 +179,7 @@ void paint_status_lines(const player* p)
         level[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(level[0])));
     print_at(19, 0, colour_attr(WHITE), level);
     print_at(19, 46, colour_attr(LED_BLUE), strf("XP %3u/%-5u", p->level, p->experience));
-    print_at(19, 68, colour_attr(WHITE), strf("Lvl: %s", map_names[p->pos.z]));
+    print_at(19, 68, colour_attr(WHITE), strf("Lvl: %s", _(map_names[p->pos.z])));
 }
 
 void paint_attributes(const player* p)
