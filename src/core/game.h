@@ -1,7 +1,105 @@
-// The game record and the game clock.
+// The game record, its registries and the game clock.
 #pragma once
+
+#include <array>
+#include <cstdint>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "core/utils.h"
 
 constexpr int MOBUL = 100;
 constexpr int TIMELIMIT = 30000;
 constexpr int MAP_MAX = 14;
 constexpr int SAVEGAME_VERSION = 29;
+
+struct game_config;
+struct player;
+struct map;
+struct item;
+struct effect;
+struct monster;
+struct sphere;
+struct inventory;
+
+// Registries own what they hold: records refer to each other by identifier,
+// and an object lives until it is destroyed through its module.
+template <typename T>
+using registry = std::map<std::uint32_t, std::unique_ptr<T>>;
+
+struct game {
+    game();
+    ~game();
+    game(const game&) = delete;
+    game& operator=(const game&) = delete;
+
+    std::unique_ptr<player> p;
+    std::array<std::unique_ptr<map>, MAP_MAX> maps;
+    std::int64_t time_start = 0;
+    std::uint32_t gtime = 0;
+    std::uint8_t difficulty = 0;
+    std::unique_ptr<message_log> log;
+    std::unique_ptr<inventory> store_stock;
+    std::unique_ptr<inventory> monastery_stock;
+    std::unique_ptr<inventory> player_home;
+    std::array<int, 9> amulet_created{};
+    std::array<int, 18> armour_created{};
+    std::array<int, 25> weapon_created{};
+    std::array<int, 65> monster_genocided{};
+    std::array<int, 9> amulet_material_mapping{};
+    std::array<int, 26> potion_desc_mapping{};
+    std::array<int, 8> ring_material_mapping{};
+    std::array<int, 25> scroll_desc_mapping{};
+    std::array<int, 37> book_desc_mapping{};
+    std::uint32_t item_max_id = 0;
+    std::uint32_t effect_max_id = 0;
+    std::uint32_t monster_max_id = 0;
+    registry<item> items;
+    registry<effect> effects;
+    registry<monster> monsters;
+    // Monsters that died this turn, destroyed at its end.
+    std::vector<std::uint32_t> dead_monsters;
+    std::vector<std::unique_ptr<sphere>> spheres;
+    bool player_stats_set = false;
+    bool cure_dianthr_created = false;
+    bool wizard = false;
+    bool fullvis = false;
+};
+
+extern game* morvu;
+
+// The end of a game, thrown where it ends and caught by the loop of games.
+struct game_over {
+    int cause;
+};
+
+void game_init(const game_config& config);
+// Loads the saved game into morvu; false when a new game must be made.
+bool game_load();
+game* game_destroy(game* g);
+void game_new(game* g);
+void game_items_shuffle(game* g);
+map* game_map(game* g, unsigned nmap);
+void game_spin_the_wheel(game* g);
+void game_remove_dead_monsters(game* g);
+
+// Registration takes ownership. With a stored identifier (loading) the object
+// keeps it and the counter rises to the largest identifier seen.
+std::uint32_t game_item_register(game* g, std::unique_ptr<item> it, std::uint32_t stored_id = 0);
+std::uint32_t game_effect_register(game* g, std::unique_ptr<effect> e, std::uint32_t stored_id = 0);
+std::uint32_t game_monster_register(game* g, std::unique_ptr<monster> m, std::uint32_t stored_id = 0);
+std::unique_ptr<item> game_item_unregister(game* g, std::uint32_t id);
+std::unique_ptr<effect> game_effect_unregister(game* g, std::uint32_t id);
+std::unique_ptr<monster> game_monster_unregister(game* g, std::uint32_t id);
+item* game_item_get(const game* g, std::uint32_t id);
+effect* game_effect_get(const game* g, std::uint32_t id);
+monster* game_monster_get(const game* g, std::uint32_t id);
+
+// Map n is topped up with monsters at turns divisible by n + 100.
+bool game_map_repopulates(std::uint32_t gtime, unsigned nmap);
+
+// Turns left until the time limit, and the same in mobuls rounded up.
+unsigned game_remaining_turns(const game* g);
+unsigned game_remaining_mobuls(const game* g);

@@ -6,10 +6,12 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/assert.h"
 #include "core/game.h"
 #include "core/i18n.h"
+#include "dungeon/map.h"
 
 namespace fs = std::filesystem;
 
@@ -150,6 +152,14 @@ std::optional<int> morvu_init(int argc, char** argv)
     morvu_savefile = (fs::path(*userdir) / "morvu.sav").string();
     morvu_assert_handler_install();
     return std::nullopt;
+}
+
+void map_file_corrupted()
+{
+    if (morvu)
+        morvu = game_destroy(morvu);
+    std::fprintf(stderr, "%s\n", _("Maze file is corrupted. Please reinstall the game."));
+    std::exit(1);
 }
 
 int morvu_main(int argc, char** argv)

@@ -1,9 +1,21 @@
-// The player character.
+// The player character: record, creation and attributes.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "combat/combat.h"
+#include "combat/effects.h"
 #include "core/enumeration.h"
+#include "core/position.h"
+#include "dungeon/map.h"
+#include "items/inventory.h"
+#include "items/items.h"
+#include "ui/colours.h"
 
 #define PLAYER_SEX_LIST(X) X(PS_NONE) X(PS_MALE) X(PS_FEMALE)
 
@@ -14,6 +26,8 @@ static_assert(player_sex_names.size() == PS_MAX);
 
 constexpr const char* player_sex_string(player_sex s) { return enum_name(player_sex_names, static_cast<std::size_t>(s)); }
 constexpr player_sex player_sex_value(std::string_view name) { return static_cast<player_sex>(enum_value(player_sex_names, name)); }
+
+inline constexpr const char* player_sex_desc[] = {N_("not defined"), N_("male"), N_("female")};
 
 // Causes of the end of a game.
 #define PLAYER_COD_LIST(X) \
@@ -28,3 +42,159 @@ static_assert(player_cod_names.size() == PD_MAX);
 
 constexpr const char* player_cod_string(player_cod c) { return enum_name(player_cod_names, c); }
 constexpr player_cod player_cod_value(std::string_view name) { return static_cast<player_cod>(enum_value(player_cod_names, name)); }
+
+constexpr bool player_cod_protectable(player_cod cod) { return cod < PD_STUCK || cod >= PD_RICOCHET; }
+constexpr bool player_cod_is_death(player_cod cod) { return cod < PD_TOO_LATE || cod > PD_QUIT; }
+
+inline constexpr char preset_min = 'a';
+inline constexpr char preset_max = 'f';
+
+struct player_stats {
+    std::uint32_t deepest_level = 0;
+    std::array<std::int32_t, 65> monsters_killed{};
+    std::uint32_t spells_cast = 0;
+    std::uint32_t potions_quaffed = 0;
+    std::uint32_t scrolls_read = 0;
+    std::uint32_t books_read = 0;
+    std::uint32_t weapons_wasted = 0;
+    std::uint32_t life_protected = 0;
+    std::uint32_t vandalism = 0;
+    std::uint32_t items_bought = 0;
+    std::uint32_t items_sold = 0;
+    std::uint32_t gems_sold = 0;
+    std::uint32_t gold_found = 0;
+    std::uint32_t gold_sold_items = 0;
+    std::uint32_t gold_sold_gems = 0;
+    std::uint32_t gold_bank_interest = 0;
+    std::uint32_t gold_spent_shop = 0;
+    std::uint32_t gold_spent_id_repair = 0;
+    std::uint32_t gold_spent_donation = 0;
+    std::uint32_t gold_spent_college = 0;
+    std::uint32_t gold_spent_taxes = 0;
+    std::uint32_t max_level = 0;
+    std::uint32_t max_xp = 0;
+    std::uint32_t str_orig = 0;
+    std::uint32_t int_orig = 0;
+    std::uint32_t wis_orig = 0;
+    std::uint32_t con_orig = 0;
+    std::uint32_t dex_orig = 0;
+};
+
+struct player_settings {
+    std::array<bool, IT_MAX> auto_pickup{};
+};
+
+// What the player remembers of one cell.
+struct player_tile_memory {
+    map_tile_t type = LT_NONE;
+    sobject_t sobject = LS_NONE;
+    item_t item = IT_NONE;
+    colour_t item_colour = BLACK;
+    trap_t trap = TT_NONE;
+};
+
+struct player_sobject_memory {
+    position pos;
+    sobject_t sobject;
+};
+
+struct fov;
+
+using player_memory_map = std::array<std::array<player_tile_memory, MAP_MAX_X>, MAP_MAX_Y>;
+
+struct player {
+    player();
+    ~player();
+    player(const player&) = delete;
+    player& operator=(const player&) = delete;
+
+    std::optional<std::string> name;
+    player_sex sex = PS_NONE;
+    std::uint32_t strength = 0;
+    std::uint32_t intelligence = 0;
+    std::uint32_t wisdom = 0;
+    std::uint32_t constitution = 0;
+    std::uint32_t dexterity = 0;
+    std::int32_t hp = 0;
+    std::uint32_t hp_max = 0;
+    std::int32_t mp = 0;
+    std::uint32_t mp_max = 0;
+    std::uint32_t regen_counter = 0;
+    std::uint32_t bank_account = 0;
+    std::uint32_t bank_ieslvtb = 0;
+    std::uint32_t outstanding_taxes = 0;
+    std::int32_t godly_goodwill = 0;
+    std::uint32_t experience = 0;
+    std::uint32_t level = 0;
+    int speed = NORMAL;
+    std::uint32_t movement = 0;
+    inventory_ptr inventory;
+    effect_list effects;
+    std::uint32_t eq_amulet = 0;
+    std::uint32_t eq_weapon = 0;
+    std::uint32_t eq_sweapon = 0;
+    std::uint32_t eq_quiver = 0;
+    std::uint32_t eq_boots = 0;
+    std::uint32_t eq_cloak = 0;
+    std::uint32_t eq_gloves = 0;
+    std::uint32_t eq_helmet = 0;
+    std::uint32_t eq_shield = 0;
+    std::uint32_t eq_suit = 0;
+    std::uint32_t eq_ring_l = 0;
+    std::uint32_t eq_ring_r = 0;
+    std::array<std::uint32_t, 9> identified_amulets{};
+    std::array<std::uint32_t, 18> identified_armour{};
+    std::array<std::uint32_t, 37> identified_books{};
+    std::array<std::uint32_t, 26> identified_potions{};
+    std::array<std::uint32_t, 8> identified_rings{};
+    std::array<std::uint32_t, 25> identified_scrolls{};
+    position pos = pos_invalid;
+    player_stats stats;
+    std::uint32_t ptarget = 0;
+    std::unique_ptr<fov> fv;
+    std::array<player_memory_map, 14> memory{};
+    std::unique_ptr<std::vector<player_sobject_memory>> sobjmem;
+    bool attacked = false;
+    std::array<std::int32_t, 7> school_courses_taken{};
+    player_settings settings;
+};
+
+using player_ptr = std::unique_ptr<player>;
+
+player_ptr player_new();
+bool player_assign_bonus_stats(player* p, int preset);
+const char* player_bonus_stat_desc(int preset);
+
+int player_effect(const player* p, effect_t type);
+effect* player_effect_get(const player* p, effect_t type);
+
+int player_get_str(const player* p);
+int player_get_int(const player* p);
+int player_get_wis(const player* p);
+int player_get_con(const player* p);
+int player_get_dex(const player* p);
+int player_get_speed(const player* p);
+unsigned player_get_ac(const player* p);
+unsigned player_get_hp_max(const player* p);
+unsigned player_get_mp_max(const player* p);
+unsigned player_get_gold(const player* p);
+const char* player_get_level_desc(const player* p);
+
+// Takes the damage; the cause says what to record when it kills.
+void player_damage_take(player* p, damage_ptr dam, player_cod cause_type, int cause);
+// Ends the game with the given cause (unless prevented); returns when the player lives on.
+void player_die(player* p, player_cod cause_type, int cause);
+
+bool player_map_enter(player* p, map* l, bool teleported);
+
+// Perception: the field of view, the memory of cells and the remembered landmarks.
+void player_update_fov(player* p);
+void player_sobject_memorize(player* p, sobject_t sobject, position pos);
+void player_sobject_forget(player* p, position pos);
+// The text of the landmark list window.
+std::string player_sobjmem_text(player* p);
+bool player_sobjects_sort(const player_sobject_memory& a, const player_sobject_memory& b);
+struct monster;
+bool player_monster_is_threat(const player* p, const monster* m, bool ignore_harmless);
+std::vector<monster*> player_visible_threats(const player* p, bool ignore_harmless);
+bool player_adjacent_monster(const player* p, bool ignore_harmless);

@@ -1,0 +1,168 @@
+// The level maps: ground types, cells and the questions asked of them.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "combat/combat.h"
+#include "core/enumeration.h"
+#include "core/i18n.h"
+#include "core/position.h"
+#include "dungeon/sobjects.h"
+#include "dungeon/traps.h"
+#include "items/inventory.h"
+#include "ui/colours.h"
+
+struct monster;
+struct item;
+
+inline constexpr const char* map_names[] = {
+    "Town", "D1", "D2", "D3", "D4", "D5", "D6", "D7", "D8", "D9", "D10", "V1", "V2", "V3",
+};
+
+constexpr bool is_town(unsigned n) { return n == 0; }
+constexpr bool is_caverns_bottom(unsigned n) { return n == 10; }
+constexpr bool is_volcano_bottom(unsigned n) { return n == 13; }
+constexpr bool is_volcano_map(unsigned n) { return n > 10; }
+
+#define MAP_TILE_T_LIST(X) \
+    X(LT_NONE) X(LT_MOUNTAIN) X(LT_GRASS) X(LT_DIRT) X(LT_TREE) X(LT_FLOOR) \
+    X(LT_WATER) X(LT_DEEPWATER) X(LT_LAVA) X(LT_FIRE) X(LT_CLOUD) X(LT_WALL)
+
+enum map_tile_t : std::uint8_t { MAP_TILE_T_LIST(MORVU_ENUM_VALUE) LT_MAX };
+
+inline constexpr std::array map_tile_t_names{MAP_TILE_T_LIST(MORVU_ENUM_NAME)};
+static_assert(map_tile_t_names.size() == LT_MAX);
+
+constexpr const char* map_tile_t_string(map_tile_t t) { return enum_name(map_tile_t_names, t); }
+constexpr map_tile_t map_tile_t_value(std::string_view name) { return static_cast<map_tile_t>(enum_value(map_tile_t_names, name)); }
+
+struct map_tile_data {
+    map_tile_t tile;
+    wchar_t glyph;
+    colour_t colour;
+    const char* description;
+    bool passable;
+    bool transparent;
+};
+
+// clang-format off
+inline constexpr map_tile_data map_tiles[] = {
+    /* tile          glyph  colour          description          passable transparent */
+    { LT_NONE,       L' ',  COLOURLESS,     nullptr,             0, 0 },
+    { LT_MOUNTAIN,   L'^',  GRAVEL,         N_("a mountain"),    0, 0 },
+    { LT_GRASS,      L'"',  GRASS_GREEN,    N_("grass"),         1, 1 },
+    { LT_DIRT,       L'.',  GREEN_BROWN,    N_("dirt"),          1, 1 },
+    { LT_TREE,       L'&',  TREE_GREEN,     N_("a tree"),        0, 0 },
+    { LT_FLOOR,      L'.',  GRANITE,        N_("floor"),         1, 1 },
+    { LT_WATER,      L'~',  WATER_BLUE,     N_("water"),         1, 1 },
+    { LT_DEEPWATER,  L'~',  DEEP_SEA_BLUE,  N_("deep water"),    0, 1 },
+    { LT_LAVA,       L'~',  LAVA,           N_("lava"),          0, 1 },
+    { LT_FIRE,       L'*',  LUMINOUS_RED,   N_("fire"),          1, 1 },
+    { LT_CLOUD,      L'*',  WHITE,          N_("a gas cloud"),   1, 1 },
+    { LT_WALL,       L'#',  GRANITE,        N_("a wall"),        0, 0 },
+};
+// clang-format on
+static_assert(std::size(map_tiles) == LT_MAX);
+
+constexpr wchar_t mt_get_glyph(map_tile_t t) { return map_tiles[t].glyph; }
+constexpr colour_t mt_get_colour(map_tile_t t) { return map_tiles[t].colour; }
+constexpr bool mt_is_passable(map_tile_t t) { return map_tiles[t].passable; }
+constexpr bool mt_is_transparent(map_tile_t t) { return map_tiles[t].transparent; }
+// The translated description, or none.
+const char* mt_get_desc(map_tile_t t);
+
+#define MAP_ELEMENT_T_LIST(X) \
+    X(LE_GROUND) X(LE_SOBJECT) X(LE_TRAP) X(LE_ITEM) X(LE_MONSTER) X(LE_SWIMMING_MONSTER) X(LE_FLYING_MONSTER) X(LE_XORN)
+
+enum map_element_t : std::uint8_t { MAP_ELEMENT_T_LIST(MORVU_ENUM_VALUE) LE_MAX };
+
+enum mobile_type_t : std::uint8_t { MOBILE_NONE, MOBILE_PLAYER, MOBILE_MONSTER, MOBILE_SPHERE };
+
+struct display_cell {
+    wchar_t glyph;
+    colour_t colour;
+    bool reversed;
+};
+
+// One cell. The six small fields fill the cell's first 64-bit word.
+struct map_tile {
+    map_tile_t type = LT_NONE;
+    // Ground to restore when the timer runs out; LT_NONE until one is recorded.
+    map_tile_t base_type = LT_NONE;
+    std::uint8_t timer = 0;
+    sobject_t sobject = LS_NONE;
+    trap_t trap = TT_NONE;
+    std::uint8_t spilltime = 0;
+    std::uint32_t m_oid = 0;
+    inventory_ptr ilist;
+    colour_t spill = BLACK;
+};
+static_assert(offsetof(map_tile, m_oid) == 8, "the small fields share one word");
+
+struct map {
+    map();
+    ~map();
+    map(const map&) = delete;
+    map& operator=(const map&) = delete;
+
+    std::uint32_t nlevel = 0;
+    std::uint32_t visited = 0;
+    std::uint32_t mcount = 0;
+    std::array<std::array<map_tile, MAP_MAX_X>, MAP_MAX_Y> grid;
+};
+
+using map_ptr = std::unique_ptr<map>;
+
+// Cell accessors: the map must exist and the position be valid.
+map_tile* map_tile_at(map* m, position pos);
+const map_tile* map_tile_at(const map* m, position pos);
+inventory_ptr* map_ilist_at(map* m, position pos);
+map_tile_t map_tiletype_at(const map* m, position pos);
+void map_tiletype_set(map* m, position pos, map_tile_t type);
+std::uint8_t map_timer_at(const map* m, position pos);
+trap_t map_trap_at(const map* m, position pos);
+void map_trap_set(map* m, position pos, trap_t type);
+sobject_t map_sobject_at(const map* m, position pos);
+void map_sobject_set(map* m, position pos, sobject_t type);
+colour_t map_spill_at(const map* m, position pos);
+void map_spill_set(map* m, position pos, colour_t colour);
+monster* map_get_monster_at(const map* m, position pos);
+void map_set_monster_at(map* m, position pos, const monster* mon);
+bool map_is_monster_at(const map* m, position pos);
+bool map_pos_passable(const map* m, position pos);
+bool map_pos_transparent(const map* m, position pos);
+
+bool map_pos_validate(const map* m, position pos, map_element_t element, bool dead_end);
+position map_find_space(const map* m, map_element_t element, bool dead_end);
+position map_find_space_in(const map* m, rectangle rect, map_element_t element, bool dead_end);
+position map_find_sobject(const map* m, sobject_t sobject);
+std::array<int, GD_MAX> map_get_surrounding(const map* m, position pos, sobject_t sobject);
+bool map_is_exit_at(const map* m, position pos);
+mobile_type_t map_mobile_type_at(const map* m, position pos);
+damage_ptr map_tile_damage(const map* m, position pos, bool flying);
+
+// Item predicates passed to map and inventory queries.
+using item_filter = bool (*)(const item* it);
+std::optional<std::string> map_inv_description(const map* m, position pos, bool here, item_filter filter);
+std::string map_pos_examine(position pos);
+wchar_t map_get_door_glyph(const map* m, position pos);
+display_cell map_get_tile(const map* m, position pos);
+std::string map_dump(const map* m, position player_pos);
+
+void map_set_tiletype(map* m, const area* ar, map_tile_t type, std::uint8_t duration);
+void map_timer(map* m);
+// Destroys the monsters and items on the map, and the map itself.
+void map_destroy(map* m);
+
+// Generates map num and stores it in the game; none when it must be tried again.
+map* map_new(unsigned num, const char* mazefile);
+void map_fill_with_life(map* m);
+void map_item_add(map* m, item* it);
+// A broken layout file: reported, and the program ends with status 1.
+[[noreturn]] void map_file_corrupted();

@@ -1,0 +1,42 @@
+// Inventories: ordered lists of items held by the player, monsters, cells and containers.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct item;
+struct inventory;
+
+using inv_callback_bool = int (*)(inventory* inv, item* it);
+using inv_callback_void = void (*)(inventory* inv, item* it);
+
+struct inventory {
+    inv_callback_bool pre_add = nullptr;
+    inv_callback_void post_add = nullptr;
+    inv_callback_bool pre_del = nullptr;
+    inv_callback_void post_del = nullptr;
+    // The player or monster that owns it; none for cells, containers and stocks.
+    const void* owner = nullptr;
+    // Item identifiers, in order.
+    std::vector<std::uint32_t> content;
+};
+
+using inventory_ptr = std::unique_ptr<inventory>;
+
+inventory_ptr inv_new(const void* owner);
+unsigned inv_length(const inventory* inv);
+item* inv_get(const inventory* inv, unsigned idx);
+
+enum item_erosion_type : std::uint8_t { IET_NONE, IET_BURN, IET_CORRODE, IET_RUST, IET_MAX };
+
+using inv_filter = bool (*)(const item* it);
+
+// Adds the item at the end; creates the inventory when there is none.
+bool inv_add(inventory_ptr* inv, item* it);
+// Removes the entry without calling hooks; destroys an emptied ownerless inventory.
+bool inv_del_oid(inventory_ptr* inv, std::uint32_t oid);
+void inv_erode(inventory_ptr* inv, item_erosion_type iet, bool visible, inv_filter filter);
+// Destroys every item, last first, and the inventory. With special, unique
+// items become available for generation again.
+void inv_destroy(inventory_ptr* inv, bool special);

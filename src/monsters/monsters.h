@@ -1,0 +1,361 @@
+// Monster kinds and monster records.
+#pragma once
+
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "combat/combat.h"
+#include "combat/effects.h"
+#include "core/position.h"
+#include "items/inventory.h"
+#include "ui/colours.h"
+
+#define MONSTER_T_LIST(X) \
+    X(MT_GIANT_BAT) X(MT_GNOME) X(MT_HOBGOBLIN) X(MT_JACKAL) \
+    X(MT_KOBOLD) X(MT_ORC) X(MT_SNAKE) X(MT_CENTIPEDE) \
+    X(MT_JACULUS) X(MT_TROGLODYTE) X(MT_GIANT_ANT) X(MT_FLOATING_EYE) \
+    X(MT_LEPRECHAUN) X(MT_NYMPH) X(MT_QUASIT) X(MT_RUST_MONSTER) \
+    X(MT_ZOMBIE) X(MT_ASSASSIN_BUG) X(MT_BUGBEAR) X(MT_HELLHOUND) \
+    X(MT_ICE_LIZARD) X(MT_CENTAUR) X(MT_TROLL) X(MT_YETI) \
+    X(MT_ELF) X(MT_GELATINOUSCUBE) X(MT_WHITE_DRAGON) X(MT_METAMORPH) \
+    X(MT_VORTEX) X(MT_ZILLER) X(MT_VIOLET_FUNGUS) X(MT_WRAITH) \
+    X(MT_FORVALAKA) X(MT_LAMA_NOBE) X(MT_OSQUIP) X(MT_ROTHE) \
+    X(MT_XORN) X(MT_VAMPIRE) X(MT_STALKER) X(MT_POLTERGEIST) \
+    X(MT_DISENCHANTRESS) X(MT_SHAMBLINGMOUND) X(MT_YELLOW_MOLD) X(MT_UMBER_HULK) \
+    X(MT_GNOME_KING) X(MT_MIMIC) X(MT_WATER_LORD) X(MT_PURPLE_WORM) \
+    X(MT_XVART) X(MT_BRONZE_DRAGON) X(MT_GREEN_DRAGON) X(MT_SILVER_DRAGON) \
+    X(MT_PLATINUM_DRAGON) X(MT_RED_DRAGON) X(MT_SPIRIT_NAGA) X(MT_GREEN_URCHIN) \
+    X(MT_DEMONLORD_I) X(MT_DEMONLORD_II) X(MT_DEMONLORD_III) X(MT_DEMONLORD_IV) \
+    X(MT_DEMONLORD_V) X(MT_DEMONLORD_VI) X(MT_DEMONLORD_VII) X(MT_DEMON_PRINCE) \
+    X(MT_TOWN_PERSON)
+
+enum monster_t : std::uint8_t { MONSTER_T_LIST(MORVU_ENUM_VALUE) MT_MAX };
+
+inline constexpr std::array monster_t_names{MONSTER_T_LIST(MORVU_ENUM_NAME)};
+static_assert(monster_t_names.size() == MT_MAX);
+
+constexpr const char* monster_t_string(monster_t t) { return enum_name(monster_t_names, t); }
+constexpr monster_t monster_t_value(std::string_view name) { return static_cast<monster_t>(enum_value(monster_t_names, name)); }
+
+#define MONSTER_ACTION_T_LIST(X) \
+    X(MA_NONE) X(MA_FLEE) X(MA_REMAIN) X(MA_WANDER) X(MA_ATTACK) X(MA_CONFUSION) X(MA_SERVE) X(MA_CIVILIAN)
+
+enum monster_action_t : std::uint8_t { MONSTER_ACTION_T_LIST(MORVU_ENUM_VALUE) MA_MAX };
+
+inline constexpr std::array monster_action_t_names{MONSTER_ACTION_T_LIST(MORVU_ENUM_NAME)};
+static_assert(monster_action_t_names.size() == MA_MAX);
+
+constexpr const char* monster_action_t_string(monster_action_t a) { return enum_name(monster_action_t_names, a); }
+constexpr monster_action_t monster_action_t_value(std::string_view name)
+{
+    return static_cast<monster_action_t>(enum_value(monster_action_t_names, name));
+}
+
+inline constexpr const char* monster_ai_desc[] = {
+    nullptr, N_("fleeing"), N_("idling"), N_("wandering"), N_("attacking"), N_("puzzled"), N_("obedient"), N_("working"),
+};
+static_assert(std::size(monster_ai_desc) == MA_MAX);
+
+enum monster_flag : std::uint32_t {
+    HEAD = 1,
+    NOBEHEAD = 2,
+    HANDS = 4,
+    FLY = 8,
+    SPIRIT = 16,
+    UNDEAD = 32,
+    INVISIBLE = 64,
+    INFRAVISION = 128,
+    REGENERATE = 256,
+    METALLIVORE = 512,
+    DEMON = 1024,
+    DRAGON = 2048,
+    MIMIC = 4096,
+    RES_FIRE = 8192,
+    RES_COLD = 16384,
+    RES_ELEC = 32768,
+    RES_SLEEP = 65536,
+    RES_POISON = 131072,
+    RES_CONF = 262144,
+    RES_MAGIC = 524288,
+    SWIM = 1048576,
+    PACK = 2097152,
+    PASSIVE = 4194304,
+    RES_ACID = 8388608,
+};
+
+struct monster_data_t {
+    monster_t type;
+    const char* name;
+    const char* plural_name;
+    wchar_t glyph;
+    colour_t colour;
+    int exp;
+    int gold_chance;
+    int gold;
+    int reroll_chance;
+    int ac;
+    int hp_max;
+    int level;
+    int intelligence;
+    ::speed speed;
+    ::size size;
+    std::uint32_t flags;
+    attack attacks[3];
+    monster_action_t default_ai;
+    const char* sound;
+};
+
+// clang-format off
+inline constexpr monster_data_t monster_data[] = {
+    /* type, name, plural, glyph, colour, exp, gold %, gold, reroll %, ac, hp, level, int, speed, size,
+       flags,
+       attacks, default_ai, sound */
+    { MT_GIANT_BAT, N_("giant bat"), nullptr, L'b', AUTUMN_LEAF_BROWN, 1, 0, 0, 0, 0, 2, 1, 3, XFAST, SMALL,
+      HEAD | FLY | INFRAVISION,
+      {{ATT_BITE, DAM_PHYSICAL, 1, 0, ET_NONE, 0}, {}, {}}, MA_WANDER, nullptr },
+    { MT_GNOME, N_("gnome"), nullptr, L'g', CONIFER, 2, 80, 30, 0, 0, 6, 1, 8, NORMAL, SMALL,
+      HEAD | HANDS,
+      {{ATT_WEAPON, DAM_PHYSICAL, 0, 0, ET_NONE, 0}, {}, {}}, MA_WANDER, nullptr },
+    { MT_HOBGOBLIN, N_("hobgoblin"), nullptr, L'H', GREEN_BROWN, 2, 30, 40, 0, 1, 8, 1, 5, SLOW, MEDIUM,
+      HEAD | HANDS | INFRAVISION,
+      {{ATT_WEAPON, DAM_PHYSICAL, 0, 0, ET_NONE, 0}, {ATT_SHOOT, DAM_PHYSICAL, 3, 0, ET_NONE, 0}, {}}, MA_WANDER, nullptr },
+    { MT_JACKAL, N_("jackal"), nullptr, L'J', ELM_BROWN_RED, 1, 0, 0, 0, 0, 3, 1, 4, FAST, SMALL,
+      HEAD,
+      {{ATT_BITE, DAM_PHYSICAL, 1, 0, ET_NONE, 0}, {}, {}}, MA_WANDER, N_("growl") },
+    { MT_KOBOLD, N_("kobold"), nullptr, L'k', DEEP_SEA_GREEN, 1, 10, 100, 0, 0, 4, 1, 7, NORMAL, SMALL,
+      HEAD | HANDS | INFRAVISION,
+      {{ATT_WEAPON, DAM_PHYSICAL, 0, 0, ET_NONE, 0}, {ATT_SHOOT, DAM_PHYSICAL, 2, 0, ET_NONE, 0}, {}}, MA_WANDER, nullptr },
+    { MT_ORC, N_("orc"), nullptr, L'O', DUSTY_GREY, 2, 50, 80, 0, 3, 12, 2, 9, NORMAL, MEDIUM,
+      HEAD | HANDS | INFRAVISION | PACK,
+      {{ATT_WEAPON, DAM_PHYSICAL, 0, 0, ET_NONE, 0}, {ATT_SHOOT, DAM_PHYSICAL, 4, 0, ET_NONE, 0}, {}}, MA_WANDER, N_("shout") },
+    { MT_SNAKE, N_("snake"), nullptr, L'S', APPLE_GREEN, 1, 0, 0, 0, 1, 3, 2, 3, NORMAL, TINY,
+      HEAD,
+      {{ATT_BITE, DAM_PHYSICAL, 4, 0, ET_POISON, 15}, {}, {}}, MA_WANDER, N_("hiss") },
+    { MT_CENTIPEDE, N_("giant centipede"), nullptr, L'c', ALSIKE_CLOVER_RED, 2, 0, 0, 0, 1, 5, 2, 2, NORMAL, SMALL,
+      HEAD,
+      {{ATT_BITE, DAM_PHYSICAL, 4, 0, ET_DEC_STR, 50}, {}, {}}, MA_WANDER, nullptr },
+    { MT_JACULUS, N_("jaculus"), N_("jaculi"), L'j', FOAM_GREEN, 1, 0, 0, 0, 3, 8, 2, 3, XFAST, MEDIUM,
+      HEAD | FLY,
+      {{ATT_BITE, DAM_PHYSICAL, 2, 0, ET_NONE, 0}, {ATT_CLAW, DAM_PHYSICAL, 2, 0, ET_NONE, 0}, {}}, MA_WANDER, nullptr },
+    { MT_TROGLODYTE, N_("troglodyte"), nullptr, L't', CARBON_GREY, 3, 25, 320, 0, 4, 10, 2, 5, NORMAL, MEDIUM,
+      HEAD | HANDS,
+      {{ATT_WEAPON, DAM_PHYSICAL, 0, 0, ET_NONE, 0}, {}, {}}, MA_WANDER, nullptr },
+    { MT_GIANT_ANT, N_("giant ant"), nullptr, L'A', DARK_SAND, 5, 0, 0, 0, 2, 6, 2, 3, NORMAL, SMALL,
+      HEAD | PACK,
+      {{ATT_BITE, DAM_PHYSICAL, 4, 0, ET_DEC_STR, 55}, {}, {}}, MA_WANDER, nullptr },
+    { MT_FLOATING_EYE, N_("floating eye"), nullptr, L'E', PALE_GREEN_ONION, 2, 0, 0, 0, 2, 12, 3, 3, XSLOW, MEDIUM,
+      FLY | INFRAVISION | RES_CONF,
+      {{ATT_GAZE, DAM_PARALYSIS, 66, 0, ET_NONE, 0}, {}, {}}, MA_WANDER, nullptr },
+    { MT_LEPRECHAUN, N_("leprechaun"), nullptr, L'L', IRELAND_GREEN, 45, 0, 1500, 0, 6, 13, 3, 6, NORMAL, SMALL,
+      HEAD | HANDS,
+      {{ATT_CLAW, DAM_PHYSICAL, 2, 0, ET_NONE, 0}, {ATT_TOUCH, DAM_STEAL_GOLD, 0, 0, ET_NONE, 0}, {}}, MA_WANDER, nullptr },
+    { MT_NYMPH, N_("nymph"), nullptr, L'n', DUSTY_PINK, 45, 0, 0, 0, 5, 18, 3, 9, NORMAL, MEDIUM,
+      HEAD | HANDS,
+      {{ATT_TOUCH, DAM_STEAL_ITEM, 0, 0, ET_NONE, 0}, {}, {}}, MA_WANDER, nullptr },
+    { MT_QUASIT, N_("quasit"), nullptr, L'Q', DENTIST_GREEN, 15, 0, 0, 0, 6, 10, 3, 3, FAST, SMALL,
+      HEAD | HANDS | DEMON,
+      {{ATT_CLAW, DAM_PHYSICAL, 3, 0, ET_DEC_DEX, 75}, {}, {}}, MA_WANDER, nullptr },
+    { MT_RUST_MONSTER, N_("rust monster"), nullptr, L'R', AUTUMN_LEAF_ORANGE, 25, 0, 0, 0, 6, 18, 3, 3, NORMAL, MEDIUM,
+      HEAD | METALLIVORE,
+      {{ATT_BITE, DAM_PHYSICAL, 3, 0, ET_NONE, 0}, {ATT_TOUCH, DAM_RUST, 1, 0, ET_NONE, 0}, {}}, MA_WANDER, nullptr },
+    { MT_ZOMBIE, N_("zombie"), nullptr, L'Z', OLIVE_GREY, 7, 0, 0, 0, 2, 12, 3, 3, VSLOW, MEDIUM,
+      HEAD | HANDS | UNDEAD | RES_SLEEP | RES_POISON | RES_CONF,
+      {{ATT_BITE, DAM_PHYSICAL, 2, 0, ET_SICKNESS, 30}, {ATT_CLAW, DAM_PHYSICAL, 2, 0, ET_SICKNESS, 30}, {}}, MA_WANDER, N_("groan") },
+    { MT_ASSASSIN_BUG, N_("assassin bug"), nullptr, L'a', DEEP_ORANGE, 15, 0, 0, 0, 1, 20, 4, 3, FAST, TINY,
+      HEAD | RES_POISON,
+      {{ATT_BITE, DAM_PHYSICAL, 3, 0, ET_POISON, 40}, {}, {}}, MA_WANDER, nullptr },
+    { MT_BUGBEAR, N_("bugbear"), nullptr, L'B', DEEP_ORANGE, 35, 10, 400, 0, 5, 20, 4, 5, SLOW, MEDIUM,
+      HEAD | HANDS | INFRAVISION,
+      {{ATT_BITE, DAM_PHYSICAL, 5, 10, ET_NONE, 0}, {ATT_WEAPON, DAM_PHYSICAL, 0, 0, ET_NONE, 0}, {}}, MA_WANDER, nullptr },
+    { MT_HELLHOUND, N_("hell hound"), nullptr, L'h', LAVA, 35, 0, 0, 0, 5, 16, 4, 6, FAST, SMALL,
+      HEAD | RES_FIRE | RES_MAGIC,
+      {{ATT_BITE, DAM_PHYSICAL, 2, 0, ET_NONE, 0}, {ATT_BREATH, DAM_FIRE, 8, 15, ET_NONE, 0}, {}}, MA_WANDER, N_("bark") },
+    { MT_ICE_LIZARD, N_("ice lizard"), nullptr, L'i', CHALKY_BLUE_WHITE, 25, 0, 0, 0, 4, 20, 4, 6, SLOW, MEDIUM,
+      HEAD | RES_COLD | SWIM,
+      {{ATT_CLAW, DAM_PHYSICAL, 2, 0, ET_NONE, 0}, {ATT_SLAM, DAM_PHYSICAL, 14, 0, ET_NONE, 0}, {}}, MA_WANDER, nullptr },
+    { MT_CENTAUR, N_("centaur"), nullptr, L'C', AUTUMN_LEAF_BROWN, 45, 50, 80, 0, 6, 24, 4, 10, FAST, LARGE,
+      HEAD | HANDS | PACK,
+      {{ATT_KICK, DAM_PHYSICAL, 6, 0, ET_NONE, 0}, {ATT_WEAPON, DAM_PHYSICAL, 0, 0, ET_NONE, 0}, {ATT_SHOOT, DAM_PHYSICAL, 6, 0, ET_NONE, 0}}, MA_WANDER, nullptr },
+    { MT_TROLL, N_("troll"), nullptr, L'T', SMOOTHIE_GREEN, 300, 20, 400, 0, 8, 50, 5, 9, SLOW, LARGE,
+      HEAD | HANDS | REGENERATE,
+      {{ATT_CLAW, DAM_PHYSICAL, 5, 0, ET_NONE, 0}, {ATT_WEAPON, DAM_PHYSICAL, 0, 0, ET_NONE, 0}, {}}, MA_WANDER, N_("grunt") },
+    { MT_YETI, N_("yeti"), nullptr, L'Y', GREY_GOOSE, 100, 10, 200, 0, 4, 35, 5, 5, NORMAL, LARGE,
+      HEAD | HANDS | RES_COLD,
+      {{ATT_CLAW, DAM_PHYSICAL, 4, 0, ET_NONE, 0}, {}, {}}, MA_WANDER, nullptr },
+    { MT_ELF, N_("elf"), N_("elves"), L'e', GREY_CLOUD, 35, 50, 150, 0, 6, 22, 5, 15, FAST, MEDIUM,
+      HEAD | HANDS | INFRAVISION,
+      {{ATT_WEAPON, DAM_PHYSICAL, 0, 0, ET_NONE, 0}, {ATT_SHOOT, DAM_PHYSICAL, 5, 0, ET_NONE, 0}, {}}, MA_WANDER, nullptr },
+    { MT_GELATINOUSCUBE, N_("gelatinous cube"), nullptr, L'g', ALABASTER_GREEN, 45, 0, 0, 0, 1, 22, 5, 3, XSLOW, LARGE,
+      METALLIVORE | RES_SLEEP | RES_POISON | RES_CONF | PASSIVE | RES_ACID,
+      {{ATT_SLAM, DAM_ACID, 1, 0, ET_NONE, 0}, {}, {}}, MA_WANDER, nullptr },
+    { MT_WHITE_DRAGON, N_("white dragon"), nullptr, L'd', WHITE, 1000, 0, 500, 0, 8, 55, 5, 16, NORMAL, GIANT,
+      HEAD | DRAGON | RES_COLD,
+      {{ATT_BITE, DAM_PHYSICAL, 4, 0, ET_NONE, 0}, {ATT_CLAW, DAM_PHYSICAL, 4, 0, ET_NONE, 0}, {}}, MA_WANDER, nullptr },
+    { MT_METAMORPH, N_("metamorph"), nullptr, L'm', SILVER, 40, 0, 0, 0, 3, 30, 6, 3, NORMAL, MEDIUM,
+      0,
+      {{ATT_WEAPON, DAM_PHYSICAL, 3, 0, ET_NONE, 0}, {}, {}}, MA_WANDER, nullptr },
+    { MT_VORTEX, N_("vortex"), N_("vortexes"), L'v', SKY_BLUE, 55, 0, 0, 0, 6, 30, 6, 3, VFAST, TINY,
+      FLY | RES_ELEC | RES_SLEEP | RES_POISON | RES_CONF,
+      {{ATT_SLAM, DAM_PHYSICAL, 3, 0, ET_NONE, 0}, {}, {}}, MA_WANDER, nullptr },
+    { MT_ZILLER, N_("ziller"), nullptr, L'z', WOOL_VIOLET, 35, 0, 0, 0, 8, 30, 6, 3, SLOW, MEDIUM,
+      HEAD | RES_CONF,
+      {{ATT_CLAW, DAM_PHYSICAL, 3, 0, ET_DEC_RND, 80}, {}, {}}, MA_WANDER, nullptr },
+    { MT_VIOLET_FUNGUS, N_("violet fungus"), N_("violet fungi"), L'F', VIOLET, 100, 0, 0, 0, 0, 38, 6, 3, XSLOW, MEDIUM,
+      RES_SLEEP | RES_POISON | RES_CONF,
+      {{ATT_SLAM, DAM_PHYSICAL, 3, 0, ET_POISON, 50}, {}, {}}, MA_WANDER, nullptr },
+    { MT_WRAITH, N_("wraith"), nullptr, L'W', VAMPIRE_GREY, 325, 0, 0, 0, 7, 30, 6, 3, NORMAL, MEDIUM,
+      HEAD | HANDS | UNDEAD | RES_SLEEP | RES_POISON | RES_CONF,
+      {{ATT_TOUCH, DAM_DRAIN_LIFE, 50, 0, ET_NONE, 0}, {}, {}}, MA_WANDER, nullptr },
+    { MT_FORVALAKA, N_("forvalaka"), nullptr, L'f', IRIDIUM, 280, 0, 0, 0, 4, 50, 6, 7, DOUBLE, MEDIUM,
+      HEAD | UNDEAD | INFRAVISION | RES_POISON,
+      {{ATT_BITE, DAM_PHYSICAL, 5, 0, ET_NONE, 0}, {}, {}}, MA_WANDER, nullptr },
+    { MT_LAMA_NOBE, N_("lama nobe"), nullptr, L'l', LIGHT_FUCHSIA, 80, 0, 0, 0, 3, 35, 7, 6, NORMAL, MEDIUM,
+      HEAD,
+      {{ATT_BITE, DAM_PHYSICAL, 3, 0, ET_NONE, 0}, {ATT_GAZE, DAM_BLINDNESS, 25, 0, ET_NONE, 0}, {}}, MA_WANDER, nullptr },
+    { MT_OSQUIP, N_("osquip"), nullptr, L'o', SAND, 100, 0, 0, 0, 5, 35, 7, 4, VFAST, SMALL,
+      HEAD | PACK,
+      {{ATT_BITE, DAM_PHYSICAL, 2, 6, ET_NONE, 0}, {}, {}}, MA_WANDER, nullptr },
+    { MT_ROTHE, N_("rothe"), nullptr, L'r', AUTUMN_LEAF_BROWN, 250, 0, 0, 0, 5, 50, 7, 5, VFAST, LARGE,
+      HEAD | INFRAVISION | PACK,
+      {{ATT_BITE, DAM_PHYSICAL, 5, 0, ET_NONE, 0}, {ATT_CLAW, DAM_PHYSICAL, 3, 0, ET_NONE, 0}, {}}, MA_WANDER, nullptr },
+    { MT_XORN, N_("xorn"), nullptr, L'X', PALE_RED, 300, 0, 0, 0, 10, 60, 7, 13, NORMAL, MEDIUM,
+      INFRAVISION | RES_FIRE | RES_COLD,
+      {{ATT_BITE, DAM_PHYSICAL, 6, 0, ET_NONE, 0}, {}, {}}, MA_WANDER, nullptr },
+    { MT_VAMPIRE, N_("vampire"), nullptr, L'V', DRIED_BLOOD, 1000, 0, 0, 0, 7, 50, 7, 17, NORMAL, MEDIUM,
+      HEAD | HANDS | FLY | UNDEAD | INFRAVISION | REGENERATE | RES_SLEEP | RES_POISON | RES_CONF,
+      {{ATT_BITE, DAM_DRAIN_LIFE, 75, 0, ET_NONE, 0}, {ATT_WEAPON, DAM_PHYSICAL, 0, 0, ET_NONE, 0}, {}}, MA_WANDER, nullptr },
+    { MT_STALKER, N_("invisible stalker"), nullptr, L'I', ASH_GREY, 350, 0, 0, 0, 7, 50, 7, 14, FAST, MEDIUM,
+      HEAD | FLY | INVISIBLE,
+      {{ATT_SLAM, DAM_PHYSICAL, 6, 0, ET_NONE, 0}, {}, {}}, MA_WANDER, nullptr },
+    { MT_POLTERGEIST, N_("poltergeist"), nullptr, L'p', REGENT_GREY, 450, 0, 0, 0, 6, 50, 8, 5, NORMAL, MEDIUM,
+      FLY | SPIRIT | INVISIBLE | RES_SLEEP | RES_POISON,
+      {{ATT_WEAPON, DAM_PHYSICAL, 0, 0, ET_NONE, 0}, {}, {}}, MA_WANDER, N_("laugh") },
+    { MT_DISENCHANTRESS, N_("disenchantress"), N_("disenchantresses"), L'q', PALE_TURQUOISE, 500, 0, 0, 0, 7, 50, 8, 5, NORMAL, MEDIUM,
+      HEAD | HANDS | METALLIVORE,
+      {{ATT_TOUCH, DAM_REM_ENCH, 0, 0, ET_NONE, 0}, {}, {}}, MA_WANDER, nullptr },
+    { MT_SHAMBLINGMOUND, N_("shambling mound"), nullptr, L's', GREEN_BROWN, 400, 0, 0, 0, 8, 45, 8, 6, VSLOW, GIANT,
+      RES_ELEC | RES_SLEEP | RES_POISON,
+      {{ATT_SLAM, DAM_PHYSICAL, 5, 0, ET_NONE, 0}, {}, {}}, MA_WANDER, nullptr },
+    { MT_YELLOW_MOLD, N_("yellow mold"), nullptr, L'y', HONEY_YELLOW, 250, 0, 0, 0, 0, 35, 8, 3, XSLOW, SMALL,
+      RES_SLEEP | RES_POISON | RES_CONF,
+      {{ATT_TOUCH, DAM_PHYSICAL, 4, 0, ET_NONE, 0}, {}, {}}, MA_WANDER, nullptr },
+    { MT_UMBER_HULK, N_("umber hulk"), nullptr, L'U', DARK_ORANGE, 600, 0, 0, 0, 12, 65, 8, 14, SLOW, GIANT,
+      HEAD | HANDS | INFRAVISION | RES_CONF,
+      {{ATT_CLAW, DAM_PHYSICAL, 7, 0, ET_NONE, 0}, {ATT_GAZE, DAM_CONFUSION, 75, 0, ET_NONE, 0}, {}}, MA_WANDER, nullptr },
+    { MT_GNOME_KING, N_("gnome king"), nullptr, L'G', CONIFER, 3000, 0, 2000, 80, 11, 100, 9, 18, NORMAL, SMALL,
+      HEAD | HANDS | RES_SLEEP,
+      {{ATT_WEAPON, DAM_PHYSICAL, 0, 0, ET_NONE, 0}, {}, {}}, MA_WANDER, nullptr },
+    { MT_MIMIC, N_("mimic"), nullptr, L'M', AUTUMN_LEAF_BROWN, 99, 0, 0, 0, 5, 55, 9, 8, SLOW, MEDIUM,
+      MIMIC,
+      {{ATT_SLAM, DAM_PHYSICAL, 6, 0, ET_NONE, 0}, {}, {}}, MA_WANDER, nullptr },
+    { MT_WATER_LORD, N_("water lord"), nullptr, L'w', DEEP_SEA_BLUE, 15000, 0, 0, 0, 12, 150, 9, 20, NORMAL, LARGE,
+      HEAD | NOBEHEAD | HANDS | RES_SLEEP | SWIM,
+      {{ATT_WEAPON, DAM_PHYSICAL, 0, 0, ET_NONE, 0}, {}, {}}, MA_WANDER, nullptr },
+    { MT_PURPLE_WORM, N_("purple worm"), nullptr, L'P', DEEP_PURPLE, 15000, 0, 0, 0, 12, 120, 9, 3, VSLOW, GARGANTUAN,
+      HEAD | RES_POISON,
+      {{ATT_BITE, DAM_PHYSICAL, 11, 0, ET_POISON, 30}, {ATT_STING, DAM_PHYSICAL, 4, 0, ET_POISON, 30}, {}}, MA_WANDER, nullptr },
+    { MT_XVART, N_("xvart"), nullptr, L'x', CHALCEDONY_VIOLET, 1000, 0, 0, 0, 11, 90, 9, 13, NORMAL, SMALL,
+      HEAD | HANDS | INFRAVISION,
+      {{ATT_WEAPON, DAM_PHYSICAL, 0, 0, ET_NONE, 0}, {}, {}}, MA_WANDER, nullptr },
+    { MT_BRONZE_DRAGON, N_("bronze dragon"), nullptr, L'D', GREEN_BROWN, 4000, 0, 300, 0, 10, 80, 9, 16, NORMAL, GIANT,
+      HEAD | FLY | DRAGON | RES_ACID,
+      {{ATT_BITE, DAM_PHYSICAL, 9, 0, ET_NONE, 0}, {ATT_CLAW, DAM_PHYSICAL, 9, 0, ET_NONE, 0}, {}}, MA_WANDER, nullptr },
+    { MT_GREEN_DRAGON, N_("green dragon"), nullptr, L'D', GREEN_HAZE, 2500, 0, 200, 0, 12, 70, 9, 15, NORMAL, GIANT,
+      HEAD | FLY | DRAGON | RES_POISON,
+      {{ATT_BREATH, DAM_POISON, 8, 0, ET_NONE, 0}, {ATT_SLAM, DAM_PHYSICAL, 25, 0, ET_NONE, 0}, {}}, MA_WANDER, nullptr },
+    { MT_SILVER_DRAGON, N_("silver dragon"), nullptr, L'D', SILVER, 10000, 0, 700, 0, 13, 100, 10, 20, NORMAL, GIANT,
+      HEAD | FLY | DRAGON | RES_ACID,
+      {{ATT_BITE, DAM_PHYSICAL, 12, 0, ET_NONE, 0}, {ATT_CLAW, DAM_PHYSICAL, 12, 0, ET_NONE, 0}, {}}, MA_WANDER, nullptr },
+    { MT_PLATINUM_DRAGON, N_("platinum dragon"), nullptr, L'D', PLATINUM, 24000, 0, 1000, 0, 15, 130, 11, 22, NORMAL, GIANT,
+      HEAD | FLY | DRAGON | RES_CONF,
+      {{ATT_BITE, DAM_PHYSICAL, 15, 0, ET_NONE, 0}, {ATT_BREATH, DAM_MAGICAL, 15, 30, ET_NONE, 0}, {}}, MA_WANDER, nullptr },
+    { MT_RED_DRAGON, N_("red dragon"), nullptr, L'D', BLOOD_RED, 14000, 0, 800, 0, 14, 110, 11, 19, NORMAL, GIANT,
+      HEAD | FLY | DRAGON | RES_FIRE,
+      {{ATT_BREATH, DAM_FIRE, 20, 25, ET_NONE, 0}, {ATT_CLAW, DAM_PHYSICAL, 13, 0, ET_NONE, 0}, {}}, MA_WANDER, nullptr },
+    { MT_SPIRIT_NAGA, N_("spirit naga"), nullptr, L'N', BLUE_LOTUS, 20000, 0, 0, 0, 16, 95, 11, 23, FAST, LARGE,
+      HEAD | NOBEHEAD | FLY | SPIRIT | INFRAVISION | RES_SLEEP | RES_POISON | RES_CONF | RES_MAGIC,
+      {{ATT_BITE, DAM_PHYSICAL, 12, 0, ET_NONE, 0}, {ATT_MAGIC, DAM_RANDOM, 1, 0, ET_NONE, 0}, {}}, MA_WANDER, nullptr },
+    { MT_GREEN_URCHIN, N_("green urchin"), nullptr, L'u', TEALISH_GREEN, 5000, 0, 0, 0, 17, 85, 10, 3, SLOW, SMALL,
+      0,
+      {{ATT_STING, DAM_PHYSICAL, 12, 0, ET_NONE, 0}, {ATT_STING, DAM_BLINDNESS, 50, 0, ET_NONE, 0}, {}}, MA_WANDER, nullptr },
+    { MT_DEMONLORD_I, N_("type I demon lord"), nullptr, L'&', WOOL_VIOLET, 50000, 0, 0, 0, 17, 140, 12, 20, FAST, MEDIUM,
+      HEAD | NOBEHEAD | HANDS | FLY | INVISIBLE | INFRAVISION | DEMON | RES_SLEEP | RES_POISON | RES_MAGIC,
+      {{ATT_BITE, DAM_PHYSICAL, 18, 0, ET_NONE, 0}, {ATT_CLAW, DAM_PHYSICAL, 18, 0, ET_NONE, 0}, {}}, MA_WANDER, nullptr },
+    { MT_DEMONLORD_II, N_("type II demon lord"), nullptr, L'&', CHALCEDONY_VIOLET, 75000, 0, 0, 0, 18, 160, 13, 21, FAST, MEDIUM,
+      HEAD | NOBEHEAD | HANDS | FLY | INVISIBLE | INFRAVISION | DEMON | RES_SLEEP | RES_POISON | RES_MAGIC,
+      {{ATT_BITE, DAM_PHYSICAL, 18, 0, ET_NONE, 0}, {ATT_CLAW, DAM_PHYSICAL, 18, 0, ET_NONE, 0}, {}}, MA_WANDER, nullptr },
+    { MT_DEMONLORD_III, N_("type III demon lord"), nullptr, L'&', DEEP_MAGENTA, 100000, 0, 0, 0, 19, 180, 14, 22, FAST, MEDIUM,
+      HEAD | NOBEHEAD | HANDS | FLY | INVISIBLE | INFRAVISION | DEMON | RES_SLEEP | RES_POISON | RES_MAGIC,
+      {{ATT_BITE, DAM_PHYSICAL, 18, 0, ET_NONE, 0}, {ATT_CLAW, DAM_PHYSICAL, 18, 0, ET_NONE, 0}, {}}, MA_WANDER, nullptr },
+    { MT_DEMONLORD_IV, N_("type IV demon lord"), nullptr, L'&', BLOOD_RED, 125000, 0, 0, 0, 20, 200, 15, 23, FAST, MEDIUM,
+      HEAD | NOBEHEAD | HANDS | FLY | INVISIBLE | INFRAVISION | DEMON | RES_SLEEP | RES_POISON | RES_MAGIC,
+      {{ATT_BITE, DAM_PHYSICAL, 20, 0, ET_NONE, 0}, {ATT_CLAW, DAM_PHYSICAL, 20, 0, ET_NONE, 0}, {}}, MA_WANDER, nullptr },
+    { MT_DEMONLORD_V, N_("type V demon lord"), nullptr, L'&', RED_LILAC, 150000, 0, 0, 0, 21, 220, 16, 24, FAST, MEDIUM,
+      HEAD | NOBEHEAD | HANDS | FLY | INVISIBLE | INFRAVISION | DEMON | RES_SLEEP | RES_POISON | RES_MAGIC,
+      {{ATT_BITE, DAM_PHYSICAL, 22, 0, ET_NONE, 0}, {ATT_CLAW, DAM_PHYSICAL, 22, 0, ET_NONE, 0}, {}}, MA_WANDER, nullptr },
+    { MT_DEMONLORD_VI, N_("type VI demon lord"), nullptr, L'&', SUNSET_RED, 175000, 0, 0, 0, 22, 240, 17, 25, FAST, LARGE,
+      HEAD | NOBEHEAD | HANDS | FLY | INVISIBLE | INFRAVISION | DEMON | RES_SLEEP | RES_POISON | RES_MAGIC,
+      {{ATT_BITE, DAM_PHYSICAL, 24, 0, ET_NONE, 0}, {ATT_CLAW, DAM_PHYSICAL, 24, 0, ET_NONE, 0}, {}}, MA_WANDER, nullptr },
+    { MT_DEMONLORD_VII, N_("type VII demon lord"), nullptr, L'&', DARK_RED, 200000, 0, 0, 0, 23, 260, 18, 26, FAST, GIANT,
+      HEAD | NOBEHEAD | HANDS | FLY | INVISIBLE | INFRAVISION | DEMON | RES_SLEEP | RES_POISON | RES_CONF | RES_MAGIC,
+      {{ATT_BITE, DAM_PHYSICAL, 27, 0, ET_NONE, 0}, {ATT_CLAW, DAM_PHYSICAL, 27, 0, ET_NONE, 0}, {}}, MA_WANDER, nullptr },
+    { MT_DEMON_PRINCE, N_("demon prince"), nullptr, L'&', DRIED_BLOOD, 300000, 0, 0, 0, 25, 345, 25, 28, FAST, GIANT,
+      HEAD | NOBEHEAD | HANDS | FLY | INVISIBLE | INFRAVISION | DEMON | RES_FIRE | RES_SLEEP | RES_POISON | RES_CONF | RES_MAGIC,
+      {{ATT_BITE, DAM_PHYSICAL, 30, 0, ET_NONE, 0}, {ATT_CLAW, DAM_PHYSICAL, 30, 0, ET_NONE, 0}, {}}, MA_WANDER, nullptr },
+    { MT_TOWN_PERSON, N_("human"), nullptr, L'@', LAVENDER, 0, 0, 0, 0, 0, 10, 1, 10, NORMAL, MEDIUM,
+      HEAD | HANDS,
+      {{ATT_SLAM, DAM_PHYSICAL, 0, 0, ET_NONE, 0}, {ATT_WEAPON, DAM_PHYSICAL, 0, 0, ET_NONE, 0}, {}}, MA_CIVILIAN, nullptr },
+};
+// clang-format on
+static_assert(std::size(monster_data) == MT_MAX);
+
+struct fov;
+struct map;
+
+struct monster {
+    monster();
+    ~monster();
+
+    monster_t type = MT_GIANT_BAT;
+    std::uint32_t oid = 0;
+    std::int32_t hp_max = 0;
+    std::int32_t hp = 0;
+    position pos = pos_invalid;
+    // What the monster sees; absent until first needed.
+    std::unique_ptr<fov> fv;
+    std::int32_t movement = 0;
+    monster_action_t action = MA_NONE;
+    // Turns since the monster last noticed the player: 0 never, 1 this turn.
+    std::uint32_t lastseen = 0;
+    position player_pos = pos_invalid;
+    inventory_ptr inv;
+    std::uint32_t eq_weapon = 0;
+    effect_list effects;
+    // Occupation of townsfolk; turns of service left for a servant.
+    std::uint32_t number = 0;
+    std::uint32_t leader = 0;
+    std::int32_t visrange = 5;
+    bool unknown = false;
+};
+
+// A new monster at pos, or none when the cell does not take it (or the kind is gone).
+monster* monster_new(monster_t type, position pos, std::uint32_t leader);
+// A monster of a kind suited to the level of pos.
+monster* monster_new_by_level(position pos);
+void monster_destroy(monster* m);
+// Returns the monster, or none when it died.
+monster* monster_move(monster* m);
+
+constexpr const char* monster_type_name(monster_t type) { return monster_data[type].name; }
+constexpr wchar_t monster_type_glyph(monster_t type) { return monster_data[type].glyph; }
+constexpr bool monster_type_flags(monster_t type, std::uint32_t flag) { return monster_data[type].flags & flag; }
+
+position monster_pos(const monster* m);
+monster_t monster_type(const monster* m);
+bool monster_in_sight(const monster* m);
+std::string monster_desc(const monster* m);
+wchar_t monster_glyph(const monster* m);
+colour_t monster_color(const monster* m);

@@ -1,0 +1,36 @@
+// The town's buildings.
+#include "town/buildings.h"
+
+#include <algorithm>
+
+#include "core/assert.h"
+#include "core/game.h"
+#include "player/player.h"
+
+unsigned calc_tax_debt(unsigned income)
+{
+    return income * std::min<unsigned>(morvu->difficulty, 4) / 20;
+}
+
+void building_bank_calc_interest(game* g)
+{
+    morvu_assert(g != nullptr);
+    player* p = g->p.get();
+    if (g->gtime % 1000 != 0 || p->bank_account <= 250)
+        return;
+    const unsigned interest = p->bank_account / 250;
+    p->bank_account += interest;
+    p->stats.gold_bank_interest += interest;
+    p->bank_ieslvtb += interest;
+    p->outstanding_taxes += calc_tax_debt(interest);
+}
+
+void building_dndstore_init()
+{
+    // The stock is created with the item kinds it sells.
+}
+
+void building_monastery_init()
+{
+    // The stock is created with the potions and scrolls it sells.
+}

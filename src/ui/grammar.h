@@ -1,0 +1,8 @@
+// Noun phrases: articles and grammatical cases.
+#pragma once
+
+#include <cstdint>
+
+enum grammar_case : std::uint8_t { GC_NOM, GC_ACC, GC_DAT, GC_GEN, GC_MAX };
+
+enum article_t : std::uint8_t { ART_NONE, ART_DEF, ART_INDEF, ART_POSS };
