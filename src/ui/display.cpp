@@ -37,8 +37,6 @@ void (*display_before_key)() = nullptr;
 namespace {
 
 bool initialised = false;
-// The screen that display_init opened; tests bring their own.
-SCREEN* own_screen = nullptr;
 bool motion_reports = false;
 // Where the terminal's output goes, for sequences curses does not send.
 FILE* terminal_output = nullptr;
@@ -158,13 +156,14 @@ bool display_init()
 {
     if (initialised)
         return true;
-    own_screen = newterm(nullptr, stdout, stdin);
-    if (!own_screen) {
+    // Kept for the life of the process; tests open screens of their own.
+    SCREEN* screen = newterm(nullptr, stdout, stdin);
+    if (!screen) {
         const char* term = std::getenv("TERM");
         std::fprintf(stderr, _("Cannot open the terminal \"%s\".\n"), term ? term : "");
         return false;
     }
-    set_term(own_screen);
+    set_term(screen);
     display_setup(stdout);
 
     static bool registered = false;
@@ -524,8 +523,10 @@ attr_t mvwcprintw(WINDOW* win, attr_t defattr, attr_t currattr, colour_t bg, int
 
 const char* display_glyph_text(display_glyph g)
 {
-    static constexpr const char* utf8[DG_MAX] = {"─", "│", "┌", "┐", "└", "┘", "┬", "┴", "▲", "▼", "█", "■", "►", "◄"};
-    static constexpr const char* ascii[DG_MAX] = {"-", "|", "+", "+", "+", "+", "+", "+", "^", "v", "#", "x", ">", "<"};
+    // clang-format off
+    static constexpr const char* utf8[DG_MAX] =  {"─", "│", "┌", "┐", "└", "┘", "▲", "▼", "█", "■", "►", "◄"};
+    static constexpr const char* ascii[DG_MAX] = {"-", "|", "+", "+", "+", "+", "^", "v", "#", "x", ">", "<"};
+    // clang-format on
     morvu_assert(g >= 0 && g < DG_MAX);
     return display_utf8 ? utf8[g] : ascii[g];
 }

@@ -409,8 +409,8 @@ int display_menu_at(int anchor_x, int anchor_y, const char* title, const char* m
             } else {
                 display_window_move(dwin.get(), key);
             }
-        } else if (const auto hit = std::find(hotkeys.begin(), hotkeys.end(), key >= 0 && key < 0x80 ? std::tolower(key) : -1);
-                   key > 0 && hit != hotkeys.end()) {
+        } else if (const auto hit = std::find(hotkeys.begin(), hotkeys.end(), key > 0 && key < 0x80 ? std::tolower(key) : -1);
+                   hit != hotkeys.end()) {
             s.selected = static_cast<int>(hit - hotkeys.begin());
             if (s.enabled(s.selected))
                 return s.selected;
@@ -664,7 +664,8 @@ direction display_get_direction(const char* title, const char* message, const st
     wprint_plain(win, 6, c + 1, text_attr(), "/|\\");
     for (const auto& point : compass_points)
         if (allowed[point.dir])
-            wprint_plain(win, point.row, c + point.column, colour_attr(CYAN_2), std::string(1, static_cast<char>('0' + point.dir)));
+            wprint_plain(win, point.row, c + point.column, colour_attr(CYAN_2),
+                         std::string(1, static_cast<char>('0' + point.dir)));
     display_draw();
 
     for (;;) {

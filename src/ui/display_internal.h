@@ -106,8 +106,6 @@ enum display_glyph {
     DG_URCORNER,
     DG_LLCORNER,
     DG_LRCORNER,
-    DG_TTEE,
-    DG_BTEE,
     DG_UARROW,
     DG_DARROW,
     DG_BLOCK,

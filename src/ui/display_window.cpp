@@ -7,12 +7,13 @@
 
 #include "core/assert.h"
 #include "core/game.h"
+#include "core/i18n.h"
 #include "player/player.h"
 #include "ui/display_screen.h"
 
 namespace {
 
-// What lies beneath the windows. Once a game exists this repaints its screen.
+// What lies beneath the windows: the game's screen, when there is a game.
 void repaint_beneath()
 {
     if (morvu && morvu->p)
@@ -172,7 +173,8 @@ void drag_window(display_window* dwin)
 
 bool on_title_bar(const display_window* dwin, const MEVENT& ev)
 {
-    return (ev.bstate & BUTTON1_PRESSED) && !(ev.bstate & REPORT_MOUSE_POSITION) && ev.y == dwin->y1 && ev.x >= dwin->x1 && ev.x < dwin->x1 + dwin->width;
+    const bool pressed = (ev.bstate & BUTTON1_PRESSED) && !(ev.bstate & REPORT_MOUSE_POSITION);
+    return pressed && ev.y == dwin->y1 && ev.x >= dwin->x1 && ev.x < dwin->x1 + dwin->width;
 }
 
 // The arrow button the pointer is on: the key it gives, or 0.
@@ -313,17 +315,18 @@ void window_draw_frame(display_window* dwin)
         return;
     WINDOW* win = dwin->window;
     draw_border(dwin);
-    if (dwin->title && !dwin->title->empty() && dwin->width > 10)
-        print_plain(win, 0, 2, colour_attr(CYAN_2), " " + text_cut(capitalised(*dwin->title), dwin->width - 10) + " ",
-                    dwin->width - 3);
+    if (dwin->title && !dwin->title->empty() && dwin->width > 10) {
+        const std::string title = text_cut(capitalised(*dwin->title), dwin->width - 10);
+        print_plain(win, 0, 2, colour_attr(CYAN_2), strf(" %s ", title.c_str()), dwin->width - 3);
+    }
     if (dwin->closable && dwin->width >= 8) {
         mvwaddch(win, 0, dwin->width - 5, ' ' | colour_attr(BLACK_2));
         window_put_glyph(win, 0, dwin->width - 4, DG_CLOSE, colour_attr(BLACK_2));
         mvwaddch(win, 0, dwin->width - 3, ' ' | colour_attr(BLACK_2));
     }
     if (dwin->caption && dwin->height > 1 && dwin->width > 4)
-        wcprint(win, colour_attr(BLACK_2), static_cast<attr_t>(COLOURLESS), WHITE_2, dwin->height - 1, 3,
-                " " + *dwin->caption + " ");
+        mvwcprintw(win, colour_attr(BLACK_2), static_cast<attr_t>(COLOURLESS), WHITE_2, dwin->height - 1, 3, " %s ",
+                   dwin->caption->c_str());
     draw_scrollbar(dwin);
 }
 

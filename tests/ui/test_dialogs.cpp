@@ -372,12 +372,11 @@ TEST(SmallTerminal, EveryDialogueOpensAndCloses)
     struct size {
         int lines, cols;
     };
+    // One terminal made smaller and smaller, as a player would drag its window.
+    virtual_terminal term;
     for (const size sz : {size{24, 80}, size{12, 30}, size{6, 12}, size{3, 5}, size{1, 1}}) {
         SCOPED_TRACE(strf("%dx%d", sz.lines, sz.cols));
-        virtual_terminal::options o;
-        o.lines = sz.lines;
-        o.cols = sz.cols;
-        virtual_terminal term(o);
+        resize_term(sz.lines, sz.cols);
         auto log = log_new();
         log_add_entry(log.get(), "%s", "A message of the current turn.");
 
