@@ -33,22 +33,6 @@ message_log* game_log()
     return morvu->log.get();
 }
 
-// The direction of a movement key: letter, digit, cursor or keypad key.
-direction key_to_direction(int key)
-{
-    switch (key) {
-    case 'b': case '1': case DK_END: case DK_C1: return GD_SW;
-    case 'j': case '2': case DK_DOWN: case DK_C2: return GD_SOUTH;
-    case 'n': case '3': case DK_NPAGE: case DK_C3: return GD_SE;
-    case 'h': case '4': case DK_LEFT: case DK_B1: return GD_WEST;
-    case 'l': case '6': case DK_RIGHT: case DK_B3: return GD_EAST;
-    case 'y': case '7': case DK_HOME: case DK_A1: return GD_NW;
-    case 'k': case '8': case DK_UP: case DK_A2: return GD_NORTH;
-    case 'u': case '9': case DK_PPAGE: case DK_A3: return GD_NE;
-    default: return GD_NONE;
-    }
-}
-
 constexpr char run_letters[] = "BJNH LYKU";
 
 // The running letter of a direction: upper case for the key, lower case while running.
@@ -301,7 +285,7 @@ int mouse_command(loop_state& s, player* p)
 // Carries out one command; returns the turns it took.
 int dispatch(loop_state& s, player* p, int ch)
 {
-    if (const direction dir = key_to_direction(ch); dir != GD_NONE)
+    if (const direction dir = display_key_direction(ch); dir != GD_NONE)
         return player_move(p, dir, s.run_cmd == 0);
     if (morvu->wizard)
         if (const int turns = wizard_command(p, ch); turns >= 0)
@@ -456,7 +440,7 @@ int read_command(loop_state& s, player* p)
     int ch = display_getch(nullptr);
     if (ch == '/' || ch == 'g') {
         const int second = display_getch(nullptr);
-        if (const direction dir = key_to_direction(second); dir != GD_NONE)
+        if (const direction dir = display_key_direction(second); dir != GD_NONE)
             ch = run_letter(dir);
         else if (second == '5' || second == DK_B2)
             ch = 'w';

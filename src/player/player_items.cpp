@@ -1,4 +1,6 @@
 // The player's equipment and item handling.
+#include <span>
+
 #include "core/assert.h"
 #include "core/game.h"
 #include "dungeon/map.h"
@@ -6,43 +8,37 @@
 #include "items/items.h"
 #include "player/player.h"
 
+namespace {
+
+// The player's flags of the identified kinds of an item type; none for types always known.
+template <typename P>
+auto identified_flags(P* p, item_t type) -> decltype(std::span(p->identified_armour.data(), 0))
+{
+    switch (type) {
+    case IT_AMULET: return std::span(p->identified_amulets);
+    case IT_ARMOUR: return std::span(p->identified_armour);
+    case IT_BOOK: return std::span(p->identified_books);
+    case IT_POTION: return std::span(p->identified_potions);
+    case IT_RING: return std::span(p->identified_rings);
+    case IT_SCROLL: return std::span(p->identified_scrolls);
+    default: return {};
+    }
+}
+
+} // namespace
+
 bool player_item_known(const player* p, const item* it)
 {
     morvu_assert(p != nullptr && it != nullptr);
-    switch (it->type) {
-    case IT_AMULET:
-        return it->id < p->identified_amulets.size() && p->identified_amulets[it->id];
-    case IT_ARMOUR:
-        return it->id < p->identified_armour.size() && p->identified_armour[it->id];
-    case IT_BOOK:
-        return it->id < p->identified_books.size() && p->identified_books[it->id];
-    case IT_POTION:
-        return it->id < p->identified_potions.size() && p->identified_potions[it->id];
-    case IT_RING:
-        return it->id < p->identified_rings.size() && p->identified_rings[it->id];
-    case IT_SCROLL:
-        return it->id < p->identified_scrolls.size() && p->identified_scrolls[it->id];
-    default:
-        return true;
-    }
+    const auto flags = identified_flags(p, it->type);
+    return flags.empty() || (it->id < flags.size() && flags[it->id]);
 }
 
 void player_item_identify(player* p, inventory*, item* it)
 {
     morvu_assert(p != nullptr && it != nullptr);
-    auto known = [&](auto& flags) {
-        if (it->id < flags.size())
-            flags[it->id] = 1;
-    };
-    switch (it->type) {
-    case IT_AMULET: known(p->identified_amulets); break;
-    case IT_ARMOUR: known(p->identified_armour); break;
-    case IT_BOOK: known(p->identified_books); break;
-    case IT_POTION: known(p->identified_potions); break;
-    case IT_RING: known(p->identified_rings); break;
-    case IT_SCROLL: known(p->identified_scrolls); break;
-    default: break;
-    }
+    if (const auto flags = identified_flags(p, it->type); it->id < flags.size())
+        flags[it->id] = 1;
     it->blessed_known = 1;
     it->bonus_known = 1;
 }

@@ -124,6 +124,8 @@ bool display_get_yesno(const char* question, const char* title = nullptr, const 
 std::optional<std::string> display_get_string(const char* title, const char* caption, const char* value,
                                               int max_len);
 int display_get_count(const char* caption, int value);
+// The direction of a movement key (letter, digit, cursor or keypad key), else GD_NONE.
+direction display_key_direction(int key);
 // Without available flags every direction but here may be chosen.
 direction display_get_direction(const char* title, const char* message,
                                 const std::array<bool, GD_MAX>* available = nullptr);

@@ -618,7 +618,17 @@ constexpr compass_point compass_points[] = {
     {GD_EAST, 5, 4}, {GD_SW, 7, 0},    {GD_SOUTH, 7, 2}, {GD_SE, 7, 4},
 };
 
+// The compass also takes "here".
 direction direction_of_key(int key)
+{
+    if (key == '5' || key == '.' || key == KEY_B2)
+        return GD_CURR;
+    return display_key_direction(key);
+}
+
+} // namespace
+
+direction display_key_direction(int key)
 {
     switch (key) {
     case '1': case 'b': case KEY_END: case KEY_C1: return GD_SW;
@@ -629,12 +639,9 @@ direction direction_of_key(int key)
     case '7': case 'y': case KEY_HOME: case KEY_A1: return GD_NW;
     case '8': case 'k': case KEY_UP: case DK_A2: return GD_NORTH;
     case '9': case 'u': case KEY_PPAGE: case KEY_A3: return GD_NE;
-    case '5': case '.': case KEY_B2: return GD_CURR;
     default: return GD_NONE;
     }
 }
-
-} // namespace
 
 direction display_get_direction(const char* title, const char* message, const std::array<bool, GD_MAX>* available)
 {

@@ -17,21 +17,6 @@ namespace {
 
 position pending_target = pos_new(-1, -1, 255);
 
-direction key_direction(int key)
-{
-    switch (key) {
-    case '1': case 'b': case DK_END: case DK_C1: return GD_SW;
-    case '2': case 'j': case DK_DOWN: case DK_C2: return GD_SOUTH;
-    case '3': case 'n': case DK_NPAGE: case DK_C3: return GD_SE;
-    case '4': case 'h': case DK_LEFT: case DK_B1: return GD_WEST;
-    case '6': case 'l': case DK_RIGHT: case DK_B3: return GD_EAST;
-    case '7': case 'y': case DK_HOME: case DK_A1: return GD_NW;
-    case '8': case 'k': case DK_UP: case DK_A2: return GD_NORTH;
-    case '9': case 'u': case DK_PPAGE: case DK_A3: return GD_NE;
-    default: return GD_NONE;
-    }
-}
-
 struct targeting {
     player* p;
     const map* m;
@@ -169,7 +154,7 @@ position display_get_new_position(player* p, position start, const char* message
 
         const int key = display_getch(nullptr);
         position moved = pos_invalid;
-        if (const direction dir = key_direction(key); dir != GD_NONE) {
+        if (const direction dir = display_key_direction(key); dir != GD_NONE) {
             moved = pos_move(cursor, dir);
         } else if (key == '@') {
             moved = p->pos;
