@@ -16,7 +16,7 @@
 
 #include "core/config.h"
 #include "core/game.h"
-#include "core/morvu.h"
+#include "core/program.h"
 #include "core/position.h"
 #include "core/random.h"
 #include "dungeon/fov.h"

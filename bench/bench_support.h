@@ -5,8 +5,9 @@
 
 #include "core/config.h"
 #include "core/game.h"
-#include "core/morvu.h"
+#include "core/program.h"
 #include "core/random.h"
+#include "world/world.h"
 
 struct bench_game {
     bench_game()

@@ -135,12 +135,6 @@ int damage_calc(const player* p, const monster* m)
     return weapon_blow_damage(p, game_item_get(morvu, p->eq_weapon), m, roll);
 }
 
-#include <glib.h>
-
-#include "ui/display.h"
-
-namespace {
-
 std::string fighting_stats_text(player* p)
 {
     item* weapon = p->eq_weapon ? game_item_get(morvu, p->eq_weapon) : nullptr;
@@ -191,23 +185,4 @@ std::string fighting_stats_text(player* p)
     if (instakills)
         text += _("*) ignoring instakills\n");
     return text;
-}
-
-} // namespace
-
-void calc_fighting_stats(player* p)
-{
-    const std::string text = fighting_stats_text(p);
-    display_show_message(_("Fighting statistics"), text, 0);
-    if (!display_get_yesno(_("Do you want to save the calculations?")))
-        return;
-    const std::string proposal = p->name.value_or("") + ".stat";
-    auto filename = display_get_string(nullptr, _("Enter filename: "), proposal.c_str(), 40);
-    if (!filename)
-        return;
-    GError* error = nullptr;
-    if (!g_file_set_contents(filename->c_str(), text.c_str(), static_cast<gssize>(text.size()), &error)) {
-        display_show_message(_("Error"), error->message, 0);
-        g_error_free(error);
-    }
 }

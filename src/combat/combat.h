@@ -85,5 +85,5 @@ int combat_chance_player_to_mt_hit(const player* p, int mt, bool use_weapon);
 int combat_chance_player_to_monster_hit(const player* p, const monster* m, bool use_weapon);
 damage_min_max damage_calc_min_max(const player* p, int mt);
 int damage_calc(const player* p, const monster* m);
-// The fighting statistics window.
-void calc_fighting_stats(player* p);
+// The wizard's table of the player's chances and damage against every kind of monster.
+std::string fighting_stats_text(player* p);

@@ -11,9 +11,7 @@
 #include <memory>
 
 #include "core/i18n.h"
-#include "core/morvu.h"
 #include "core/utils.h"
-#include "ui/display_inventory.h"
 
 namespace {
 
@@ -93,17 +91,6 @@ std::optional<std::vector<std::string>> get_list(GKeyFile* kf, const char* key)
     return out;
 }
 
-// Older files list item glyphs instead of type names.
-std::vector<std::string> convert_glyph_list(const std::string& glyphs)
-{
-    std::vector<std::string> names;
-    for (int t = IT_NONE + 1; t < IT_MAX; t++) {
-        const wchar_t glyph = item_glyph(static_cast<item_t>(t));
-        if (glyph < 128 && glyphs.find(static_cast<char>(glyph)) != std::string::npos)
-            names.emplace_back(item_t_string(static_cast<item_t>(t)));
-    }
-    return names;
-}
 
 } // namespace
 
@@ -202,7 +189,8 @@ std::optional<std::string> parse_commandline(int argc, char** argv, game_config&
     return std::nullopt;
 }
 
-ini_status parse_ini_file(const std::string& filename, game_config& config, std::string* error)
+ini_status parse_ini_file(const std::string& filename, game_config& config, std::string* error,
+                          glyph_list_converter convert)
 {
     GError* err = nullptr;
     gchar* raw = nullptr;
@@ -243,8 +231,8 @@ ini_status parse_ini_file(const std::string& filename, game_config& config, std:
     if (auto list = get_list(kf.get(), "auto-pickup")) {
         if (list->empty()) {
             config.auto_pickup.reset();
-        } else if (!list->front().starts_with("IT_")) {
-            config.auto_pickup = convert_glyph_list(list->front());
+        } else if (!list->front().starts_with("IT_") && convert) {
+            config.auto_pickup = convert(list->front());
             converted = true;
         } else {
             config.auto_pickup = std::move(*list);
@@ -298,7 +286,7 @@ bool write_ini_file(const std::string& filename, const game_config* config)
     return g_key_file_save_to_file(k, filename.c_str(), nullptr);
 }
 
-void config_load(const std::string& filename, game_config& config)
+void config_load(const std::string& filename, game_config& config, glyph_list_converter convert)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -306,7 +294,7 @@ void config_load(const std::string& filename, game_config& config)
         std::fprintf(stderr, _("Could not write the configuration file %s.\n"), filename.c_str());
 
     std::string error;
-    if (parse_ini_file(filename, config, &error) != ini_status::unreadable)
+    if (parse_ini_file(filename, config, &error, convert) != ini_status::unreadable)
         return;
 
     // The file may hold the number of games won: keep it rather than overwrite it.
@@ -319,239 +307,4 @@ void config_load(const std::string& filename, game_config& config)
     std::fprintf(stderr, _("The configuration file %s could not be read (%s); it was kept as %s.\n"),
                  filename.c_str(), error.c_str(), backup.c_str());
     write_ini_file(filename, nullptr);
-}
-
-void parse_autopickup_settings(const std::vector<std::string>* settings, autopickup_flags& flags)
-{
-    flags.fill(false);
-    if (!settings)
-        return;
-    for (const auto& name : *settings) {
-        const item_t type = item_t_value(name);
-        if (type != IT_NONE)
-            flags[type] = true;
-    }
-}
-
-std::vector<std::string> compose_autopickup_settings(const autopickup_flags& flags)
-{
-    std::vector<std::string> names;
-    for (int t = IT_NONE + 1; t < IT_MAX; t++)
-        if (flags[t])
-            names.emplace_back(item_t_string(static_cast<item_t>(t)));
-    return names;
-}
-
-std::optional<std::string> verbose_autopickup_settings(const autopickup_flags& flags)
-{
-    std::string out;
-    for (int t = IT_NONE + 1; t < IT_MAX; t++) {
-        if (!flags[t])
-            continue;
-        if (!out.empty())
-            out += ", ";
-        out += _(item_name_pl(static_cast<item_t>(t)));
-    }
-    if (out.empty())
-        return std::nullopt;
-    return out;
-}
-
-player_sex parse_gender(char gender)
-{
-    switch (gender) {
-    case 'f':
-    case 'F':
-        return PS_FEMALE;
-    case 'm':
-    case 'M':
-        return PS_MALE;
-    default:
-        return PS_NONE;
-    }
-}
-
-const char* compose_gender(player_sex sex)
-{
-    switch (sex) {
-    case PS_MALE:
-        return "m";
-    case PS_FEMALE:
-        return "f";
-    default:
-        return " ";
-    }
-}
-
-std::string config_hotkey(std::string_view label)
-{
-    // The first character may take several bytes.
-    std::size_t first = label.empty() ? 0 : 1;
-    while (first < label.size() && (static_cast<unsigned char>(label[first]) & 0xC0) == 0x80)
-        first++;
-    return strf("`KEY`%.*s`end`%s", static_cast<int>(first), label.data(), std::string(label.substr(first)).c_str());
-}
-
-#include "ui/display.h"
-
-namespace {
-
-const char* yes_no(bool value)
-{
-    return value ? _("yes") : _("no");
-}
-
-std::string lower(const char* text)
-{
-    std::string out = text;
-    for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-void configure_name()
-{
-    const char* message = _("By what name shall all your characters be called?");
-    const std::vector<std::string> options = {config_hotkey(_("Enter a name")), config_hotkey(_("not defined"))};
-    const int choice = display_menu(_("Character name"), message, options);
-    if (choice == 0) {
-        auto name = display_get_string(_("Choose default name"), message, config.name ? config.name->c_str() : nullptr, 45);
-        if (name)
-            config.name = *name;
-    } else if (choice == 1) {
-        config.name.reset();
-    }
-}
-
-void configure_gender()
-{
-    const std::vector<std::string> options = {config_hotkey(_("Female")), config_hotkey(_("Male")), config_hotkey(_("not defined"))};
-    const player_sex sex = config.gender ? parse_gender(config.gender->front()) : PS_NONE;
-    const int initial = sex == PS_FEMALE ? 0 : sex == PS_MALE ? 1 : 2;
-    switch (display_menu(_("Character gender"), _("Shall your future characters be male or female?"), options, {}, {}, initial)) {
-    case 0:
-        config.gender = "f";
-        break;
-    case 1:
-        config.gender = "m";
-        break;
-    case 2:
-        config.gender.reset();
-        break;
-    default:
-        break;
-    }
-}
-
-void configure_stats()
-{
-    const int preset = player_select_bonus_stats(true);
-    if (preset > 0)
-        config.stats = std::string(1, static_cast<char>(preset));
-    else if (preset == 0)
-        config.stats.reset();
-}
-
-void configure_autopickup()
-{
-    autopickup_flags flags;
-    parse_autopickup_settings(config.auto_pickup ? &*config.auto_pickup : nullptr, flags);
-    display_config_autopickup(flags);
-    auto names = compose_autopickup_settings(flags);
-    if (names.empty())
-        config.auto_pickup.reset();
-    else
-        config.auto_pickup = std::move(names);
-}
-
-void configure_colours()
-{
-    std::vector<std::string> options;
-    for (int s = 0; s < UI_COLOUR_SCHEME_MAX; s++)
-        options.push_back(strf("`KEY`%c`end`) %s", 'a' + s, lower(ui_colour_scheme_string(static_cast<ui_colour_scheme>(s))).c_str()));
-    const int choice = display_menu(_("Colour scheme"), _("Select a UI colour scheme:"), options, {}, {}, config.colour_scheme);
-    if (choice >= 0) {
-        config.colour_scheme = choice;
-        colours_init(choice);
-    }
-}
-
-void configure_font_size()
-{
-    const std::string current = std::to_string(config.font_size);
-    auto answer = display_get_string(_("Default font size"), _("Font size (6 - 48): "), current.c_str(), 2);
-    if (!answer)
-        return;
-    char* end = nullptr;
-    const long size = std::strtol(answer->c_str(), &end, 10);
-    if (*end != '\0' || size < 6 || size > 48) {
-        display_show_message(_("Error"), _("Invalid font size"), 0);
-        return;
-    }
-    config.font_size = static_cast<int>(size);
-    display_change_font();
-}
-
-std::string stats_detail()
-{
-    if (config.stats && !config.stats->empty())
-        if (const char* desc = player_bonus_stat_desc(config.stats->front()))
-            return desc;
-    return _("not defined");
-}
-
-std::string gender_detail()
-{
-    const player_sex sex = config.gender && !config.gender->empty() ? parse_gender(config.gender->front()) : PS_NONE;
-    return _(player_sex_desc[sex]);
-}
-
-} // namespace
-
-void configure_defaults(const char* inifile)
-{
-    const char* labels[] = {
-        N_("Character name"), N_("Character gender"), N_("Character stats"), N_("Configure auto-pickup"),
-        N_("Autosave on map change"), N_("Colour scheme"), N_("Configure font size"), N_("Full screen mode"),
-    };
-    int choice = 0;
-    for (;;) {
-        autopickup_flags flags;
-        parse_autopickup_settings(config.auto_pickup ? &*config.auto_pickup : nullptr, flags);
-        const std::vector<std::string> details = {
-            config.name ? *config.name : _("not defined"),
-            gender_detail(),
-            stats_detail(),
-            verbose_autopickup_settings(flags).value_or(_("not defined")),
-            yes_no(!config.no_autosave),
-            lower(ui_colour_scheme_string(static_cast<ui_colour_scheme>(config.colour_scheme))),
-            std::to_string(config.font_size),
-            yes_no(config.fullscreen),
-        };
-        std::vector<std::string> options;
-        for (int i = 0; i < 8; i++)
-            options.push_back(strf("`KEY`%c`end`) %s", 'a' + i, _(labels[i])));
-
-        choice = display_menu(_("Configure game defaults"), _("Options left \"not defined\" are chosen when a new game begins."),
-                              options, {}, details, choice);
-        switch (choice) {
-        case 0: configure_name(); break;
-        case 1: configure_gender(); break;
-        case 2: configure_stats(); break;
-        case 3: configure_autopickup(); break;
-        case 4:
-            config.no_autosave = !config.no_autosave;
-            config.no_autosave_file = config.no_autosave;
-            break;
-        case 5: configure_colours(); break;
-        case 6: configure_font_size(); break;
-        case 7:
-            config.fullscreen = !config.fullscreen;
-            display_toggle_fullscreen(false);
-            break;
-        default:
-            write_ini_file(inifile, &config);
-            return;
-        }
-    }
 }

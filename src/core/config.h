@@ -7,9 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "items/items.h"
-#include "player/player.h"
-#include "ui/colours.h"
+#include "core/colours.h"
+
+// The longest name, in bytes, that a player may type or configure.
+constexpr std::size_t PLAYER_NAME_MAX = 45;
 
 struct game_config {
     int difficulty = 0;
@@ -30,15 +31,18 @@ struct game_config {
     bool no_autosave_file = false;
 };
 
-using autopickup_flags = std::array<bool, IT_MAX>;
-
 // The parser's message when the command line is bad.
 std::optional<std::string> parse_commandline(int argc, char** argv, game_config& config);
 
 enum class ini_status { read, missing, unreadable };
 
-// Reads the file into config; keys missing or of the wrong type are skipped.
-ini_status parse_ini_file(const std::string& filename, game_config& config, std::string* error = nullptr);
+// Older files list the auto-pickup item types by glyph; this gives their type names.
+using glyph_list_converter = std::vector<std::string> (*)(const std::string& glyphs);
+
+// Reads the file into config; keys missing or of the wrong type are skipped. A glyph
+// list is converted (and the file written back) when a converter is given.
+ini_status parse_ini_file(const std::string& filename, game_config& config, std::string* error = nullptr,
+                          glyph_list_converter convert = nullptr);
 // Writes the default template, filled with config's values when one is given.
 bool write_ini_file(const std::string& filename, const game_config* config);
 // The default file's content.
@@ -46,15 +50,4 @@ std::string ini_file_template();
 
 // Reads the configuration at start: writes the defaults when the file is missing,
 // and keeps an unreadable file aside before replacing it.
-void config_load(const std::string& filename, game_config& config);
-
-void parse_autopickup_settings(const std::vector<std::string>* settings, autopickup_flags& flags);
-std::vector<std::string> compose_autopickup_settings(const autopickup_flags& flags);
-std::optional<std::string> verbose_autopickup_settings(const autopickup_flags& flags);
-
-player_sex parse_gender(char gender);
-const char* compose_gender(player_sex sex);
-std::string config_hotkey(std::string_view label);
-
-// The settings dialogue; the file is written when it is left.
-void configure_defaults(const char* inifile);
+void config_load(const std::string& filename, game_config& config, glyph_list_converter convert = nullptr);

@@ -15,7 +15,6 @@ constexpr int TIMELIMIT = 30000;
 constexpr int MAP_MAX = 14;
 constexpr int SAVEGAME_VERSION = 29;
 
-struct game_config;
 struct player;
 struct map;
 struct item;
@@ -75,20 +74,11 @@ struct game_over {
     int cause;
 };
 
-void game_init(const game_config& config);
-// Loads the saved game into morvu; false when a new game must be made.
-bool game_load();
-// Writes the saved game; false (with the reason in the log) when it failed.
-bool game_save(game* g);
-game* game_destroy(game* g);
-void game_new(game* g);
-void game_items_shuffle(game* g);
 map* game_map(game* g, unsigned nmap);
-void game_spin_the_wheel(game* g);
-void game_remove_dead_monsters(game* g);
 
 // Registration takes ownership. With a stored identifier (loading) the object
-// keeps it and the counter rises to the largest identifier seen.
+// keeps it and the counter rises to the largest identifier seen; a stored
+// identifier already in use is refused with 0 and the object is discarded.
 std::uint32_t game_item_register(game* g, std::unique_ptr<item> it, std::uint32_t stored_id = 0);
 std::uint32_t game_effect_register(game* g, std::unique_ptr<effect> e, std::uint32_t stored_id = 0);
 std::uint32_t game_monster_register(game* g, std::unique_ptr<monster> m, std::uint32_t stored_id = 0);

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/ask.h"
 #include "core/assert.h"
 #include "core/game.h"
 #include "dungeon/map.h"
 #include "monsters/monsters.h"
 #include "player/player.h"
-#include "ui/display_screen.h"
 
 namespace {
 
@@ -273,11 +273,11 @@ bool map_trajectory(position source, position target, const damage_originator& d
         if (pos_hitfun(ray, idx, damo, data1, data2))
             return true;
         if (reflectable && reflects(m, p, cell)) {
-            display_paint_screen(p);
+            show_repaint();
             return map_trajectory(cell, source, damo, pos_hitfun, data1, data2, false, glyph, fg, keep_ray);
         }
         if (player_sees(p, cell))
-            display_animate_glyph(cell, glyph, fg, keep_ray);
+            show_animate_glyph(cell, glyph, fg, keep_ray);
     }
     return false;
 }

@@ -10,7 +10,7 @@
 
 #include "combat/combat.h"
 #include "core/position.h"
-#include "ui/colours.h"
+#include "core/colours.h"
 
 struct map;
 struct monster;

@@ -16,7 +16,7 @@
 #include "dungeon/sobjects.h"
 #include "dungeon/traps.h"
 #include "items/inventory.h"
-#include "ui/colours.h"
+#include "core/colours.h"
 
 struct monster;
 struct item;
@@ -164,5 +164,7 @@ void map_destroy(map* m);
 map* map_new(unsigned num, const char* mazefile);
 void map_fill_with_life(map* m);
 void map_item_add(map* m, item* it);
-// A broken layout file: reported, and the program ends with status 1.
+// A layout file that cannot give the fixed levels; the program's top reports it.
+struct map_file_error {};
+// Raises map_file_error.
 [[noreturn]] void map_file_corrupted();

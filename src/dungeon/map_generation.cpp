@@ -696,3 +696,8 @@ void map_item_add(map* m, item* it)
     item_release_unique(it);
     item_destroy(it);
 }
+
+void map_file_corrupted()
+{
+    throw map_file_error{};
+}

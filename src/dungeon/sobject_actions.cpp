@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "combat/combat.h"
+#include "core/ask.h"
 #include "core/assert.h"
 #include "core/game.h"
 #include "core/i18n.h"
@@ -10,6 +11,7 @@
 #include "core/utils.h"
 #include "dungeon/fov.h"
 #include "dungeon/map.h"
+#include "dungeon/sobject_actions.h"
 #include "dungeon/sobjects.h"
 #include "dungeon/traps.h"
 #include "items/items.h"
@@ -17,7 +19,6 @@
 #include "player/player.h"
 #include "spells/spells.h"
 #include "town/buildings.h"
-#include "ui/display.h"
 
 namespace {
 
@@ -156,7 +157,7 @@ int door_direction(player* p, sobject_t door, const char* title, const char* que
     std::array<bool, GD_MAX> available{};
     for (int d = 0; d < GD_MAX; d++)
         available[d] = doors[d] == 1;
-    return display_get_direction(title, question, &available);
+    return ask_direction(title, question, &available);
 }
 
 } // namespace
@@ -191,7 +192,7 @@ int player_altar_pray(player* p)
         log_add_entry(game_log(), "%s", _("You don't have any money to donate."));
         return 0;
     }
-    const int donation = display_get_count(_("How much gold do you want to donate?"), total >= 200 ? 200 : 0);
+    const int donation = ask_count(_("How much gold do you want to donate?"), total >= 200 ? 200 : 0);
     if (donation <= 0) {
         log_add_entry(game_log(), "%s", _("So you decide not to donate anything."));
         return 0;

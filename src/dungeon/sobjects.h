@@ -6,7 +6,7 @@
 
 #include "core/enumeration.h"
 #include "core/i18n.h"
-#include "ui/colours.h"
+#include "core/colours.h"
 
 #define SOBJECT_T_LIST(X) \
     X(LS_NONE) X(LS_ALTAR) X(LS_THRONE) X(LS_THRONE2) X(LS_DEADTHRONE) X(LS_STAIRSDOWN) X(LS_STAIRSUP) \
@@ -67,21 +67,3 @@ constexpr bool so_is_passable(sobject_t s) { return sobjects[s].passable; }
 constexpr bool so_is_transparent(sobject_t s) { return sobjects[s].transparent; }
 // The translated description, or none.
 const char* so_get_desc(sobject_t s);
-
-#include "combat/combat.h"
-#include "core/position.h"
-
-struct map;
-struct monster;
-struct player;
-enum monster_t : std::uint8_t;
-enum map_tile_t : std::uint8_t;
-
-// Makes a monster of the type appear at pos (MT_MAX: one suited to the level) and announces it.
-monster* monster_appear(monster_t type, position pos);
-// Turns the ground of the flooded circle into type, for duration turns (0: for good).
-void flood_affect_area(position pos, int radius, map_tile_t type, std::uint8_t duration);
-// Destroys the fixture at pos on the player's behalf.
-void sobject_destroy_at(player* p, map* m, position pos);
-// The lightning of a destroyed altar at one cell; data1 is the damage.
-bool sobject_blast_hit(position pos, const damage_originator& damo, void* data1, void* data2);

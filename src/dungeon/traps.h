@@ -9,7 +9,7 @@
 #include "combat/effects.h"
 #include "core/enumeration.h"
 #include "core/i18n.h"
-#include "ui/colours.h"
+#include "core/colours.h"
 
 #define TRAP_T_LIST(X) \
     X(TT_NONE) X(TT_ARROW) X(TT_DART) X(TT_TELEPORT) X(TT_PIT) X(TT_SPIKEDPIT) X(TT_SLEEPGAS) X(TT_MANADRAIN) X(TT_TRAPDOOR)

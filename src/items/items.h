@@ -10,8 +10,8 @@
 
 #include "core/enumeration.h"
 #include "core/i18n.h"
-#include "ui/colours.h"
-#include "ui/grammar.h"
+#include "core/colours.h"
+#include "core/grammar.h"
 
 #define ITEM_T_LIST(X) \
     X(IT_NONE) X(IT_AMULET) X(IT_AMMO) X(IT_ARMOUR) X(IT_BOOK) X(IT_CONTAINER) \

@@ -12,8 +12,8 @@
 #include "core/position.h"
 #include "dungeon/map.h"
 #include "items/inventory.h"
-#include "ui/colours.h"
-#include "ui/grammar.h"
+#include "core/colours.h"
+#include "core/grammar.h"
 
 #define MONSTER_T_LIST(X) \
     X(MT_GIANT_BAT) X(MT_GNOME) X(MT_HOBGOBLIN) X(MT_JACKAL) \

@@ -13,7 +13,6 @@
 #include "items/armour.h"
 #include "items/potions.h"
 #include "items/weapons.h"
-#include "ui/display.h"
 
 namespace {
 
@@ -410,20 +409,4 @@ void player_remove_gold(player* p, unsigned amount)
             amount -= take_gold(&it->content, amount);
     }
     player_inv_weight_recalc(p->inventory.get(), nullptr);
-}
-
-int player_select_bonus_stats(bool allow_none)
-{
-    std::vector<std::string> options;
-    for (char letter = preset_min; letter <= preset_max; letter++)
-        options.push_back(strf("`KEY`%c`end`) %s", letter, player_bonus_stat_desc(letter)));
-    if (allow_none)
-        options.push_back(strf("`KEY`%c`end`) %s", 'g', _("not defined")));
-
-    const int choice = display_menu(nullptr, _("Choose a character build"), options);
-    if (choice < 0)
-        return -1;
-    if (choice > preset_max - preset_min)
-        return 0;
-    return preset_min + choice;
 }

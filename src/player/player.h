@@ -16,7 +16,7 @@
 #include "items/inventory.h"
 #include "items/items.h"
 #include "spells/spells.h"
-#include "ui/colours.h"
+#include "core/colours.h"
 
 #define PLAYER_SEX_LIST(X) X(PS_NONE) X(PS_MALE) X(PS_FEMALE)
 
@@ -240,23 +240,10 @@ void player_equip(player* p);
 void player_equipment_overview(player* p);
 void player_list_identified(player* p);
 // The preset menu: a letter, 0 for "not defined" (with allow_none), -1 when cancelled.
-int player_select_bonus_stats(bool allow_none);
 // The pack's hooks: the weight check before adding, the burden afterwards.
 int player_inv_pre_add(inventory* inv, item* it);
 void player_inv_weight_recalc(inventory* inv, item* it);
 
-// Fixtures.
-int player_altar_pray(player* p);
-int player_altar_desecrate(player* p);
-int player_fountain_drink(player* p);
-int player_fountain_wash(player* p);
-int player_throne_sit(player* p);
-int player_throne_pillage(player* p);
-int player_door_open(player* p, int dir);
-int player_door_close(player* p);
-int player_stairs_down(player* p);
-int player_stairs_up(player* p);
-int player_building_enter(player* p);
 
 // Perception: the field of view, the memory of cells and the remembered landmarks.
 void player_update_fov(player* p);

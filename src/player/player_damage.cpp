@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "combat/combat.h"
+#include "core/ask.h"
 #include "core/assert.h"
 #include "core/game.h"
 #include "core/i18n.h"
@@ -11,7 +12,6 @@
 #include "dungeon/map.h"
 #include "monsters/monsters.h"
 #include "player/player.h"
-#include "ui/display.h"
 
 namespace {
 
@@ -488,8 +488,8 @@ void player_die(player* p, player_cod cause_type, int cause)
 
     log_add_entry(morvu->log.get(), "%s", _(death_text_of(cause_type).message));
 
-    if (morvu->wizard && player_cod_is_death(cause_type) && display_available()
-        && !display_get_yesno(_("Really die?"))) {
+    if (morvu->wizard && player_cod_is_death(cause_type) && ask_available()
+        && !ask_yesno(_("Really die?"))) {
         wizard_survives(p);
         return;
     }

@@ -1,6 +1,7 @@
 // The player's equipment and item handling.
 #include <span>
 
+#include "core/ask.h"
 #include "core/assert.h"
 #include "core/game.h"
 #include "dungeon/map.h"
@@ -106,7 +107,6 @@ void player_inv_weight_recalc(inventory*, item*)
 }
 
 #include "core/i18n.h"
-#include "ui/display.h"
 
 namespace {
 
@@ -181,5 +181,5 @@ void player_equipment_overview(player*)
 
 void player_list_identified(player*)
 {
-    display_show_message(_("Identified items"), _("You have not discovered any item yet."), 0);
+    show_message(_("Identified items"), _("You have not discovered any item yet."));
 }

@@ -5,20 +5,21 @@
 #include <iterator>
 
 #include "combat/combat.h"
+#include "core/ask.h"
 #include "core/assert.h"
 #include "core/game.h"
 #include "core/i18n.h"
-#include "core/morvu.h"
+#include "core/program.h"
 #include "core/random.h"
 #include "dungeon/fov.h"
 #include "dungeon/map.h"
+#include "dungeon/sobject_actions.h"
 #include "dungeon/sobjects.h"
 #include "dungeon/traps.h"
 #include "items/items.h"
 #include "monsters/monsters.h"
 #include "player/player.h"
-#include "ui/display.h"
-#include "ui/display_screen.h"
+#include "world/world.h"
 
 namespace {
 
@@ -135,9 +136,9 @@ bool player_make_move(player* p, int turns, bool interruptible, const char* desc
         va_end(args);
     }
 
-    display_window_ptr popup;
-    if (turns > 10 && desc && display_available())
-        popup = display_popup(2, 2, 40, nullptr, strf(_("You are %s."), description.c_str()), 0);
+    std::optional<show_notice> notice;
+    if (turns > 10 && desc)
+        notice.emplace(strf(_("You are %s."), description.c_str()));
 
     for (int left = turns; left > 0; left--) {
         if (p->movement >= 100)
@@ -165,15 +166,15 @@ bool player_make_move(player* p, int turns, bool interruptible, const char* desc
         if (left == 1)
             break;
 
-        if ((!interruptible || p->attacked) && display_available()) {
-            display_paint_screen(p);
-            display_nap(left > 10 ? 1 : 50);
+        if (!interruptible || p->attacked) {
+            show_repaint();
+            show_pause(left > 10 ? 1 : 50);
         }
 
         if (p->attacked && interruptible) {
             const std::string question = desc ? strf(_("Do you want to continue %s?"), description.c_str())
                                               : std::string(_("Do you want to continue?"));
-            if (!display_get_yesno(question.c_str())) {
+            if (!ask_yesno(question.c_str())) {
                 if (desc)
                     log_add_entry(morvu->log.get(), _("You stop %s."), description.c_str());
                 p->attacked = false;
@@ -387,7 +388,7 @@ int player_item_pickup(player* p, inventory_ptr* inv, item* it, bool ask)
     item* taken = it;
     if (ask && it->count > 1) {
         const std::string caption = strf(_("Pick up how many %s?"), item_name_pl(it->type));
-        const int count = display_get_count(caption.c_str(), static_cast<int>(it->count));
+        const int count = ask_count(caption.c_str(), static_cast<int>(it->count));
         if (count <= 0)
             return 0;
         if (static_cast<unsigned>(count) < it->count)

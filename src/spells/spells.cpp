@@ -1,14 +1,13 @@
 // Spells and explosions.
 #include "spells/spells.h"
 
+#include "core/ask.h"
 #include "core/assert.h"
 #include "core/game.h"
 #include "dungeon/fov.h"
 #include "dungeon/map.h"
 #include "monsters/monsters.h"
 #include "player/player.h"
-#include "ui/display.h"
-#include "ui/display_screen.h"
 
 bool area_blast(position center, int radius, const damage_originator& damo, area_hit_sth pos_hitfun, void* data1,
                 void* data2, wchar_t glyph, colour_t fg)
@@ -33,14 +32,12 @@ bool area_blast(position center, int radius, const damage_originator& damo, area
                 shown = monster_in_sight(mon) ? monster_glyph(mon) : glyph;
             else if (pos_identical(pos, p->pos))
                 shown = L'@';
-            display_paint_glyph(pos, shown, fg);
+            show_glyph(pos, shown, fg);
             hit = pos_hitfun(pos, damo, data1, data2) || hit;
         }
     }
-    if (display_available()) {
-        display_draw();
-        display_nap(750);
-    }
+    show_flush();
+    show_pause(750);
     return hit;
 }
 

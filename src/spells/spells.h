@@ -6,7 +6,7 @@
 #include "combat/combat.h"
 #include "core/enumeration.h"
 #include "core/position.h"
-#include "ui/colours.h"
+#include "core/colours.h"
 
 #define SPELL_ID_LIST(X) \
     X(SP_PRO) X(SP_MLE) X(SP_DEX) X(SP_SLE) X(SP_CHM) X(SP_SSP) X(SP_STR) X(SP_CPO) \

@@ -9,10 +9,12 @@
 #include <cstring>
 #include <cwchar>
 
+#include "core/ask.h"
 #include "core/assert.h"
 #include "core/i18n.h"
-#include "core/morvu.h"
+#include "core/program.h"
 #include "core/utils.h"
+#include "ui/display_ask.h"
 
 static_assert(DK_DOWN == KEY_DOWN && DK_UP == KEY_UP && DK_LEFT == KEY_LEFT && DK_RIGHT == KEY_RIGHT);
 static_assert(DK_HOME == KEY_HOME && DK_END == KEY_END && DK_NPAGE == KEY_NPAGE && DK_PPAGE == KEY_PPAGE);
@@ -150,6 +152,7 @@ void display_setup(FILE* out)
         terminal_send(MOTION_ON);
     curs_set(0);
     initialised = true;
+    ask_install(&display_ask_table());
 }
 
 bool display_init()
@@ -180,6 +183,7 @@ void display_shutdown()
     if (!initialised)
         return;
     initialised = false;
+    ask_install(nullptr);
     // Owners may still hold their windows; only the curses side goes now.
     for (display_window* dwin : windows) {
         del_panel(dwin->panel);

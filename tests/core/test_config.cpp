@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/config.h"
+#include "player/player_settings.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -133,7 +134,7 @@ TEST(IniFile, AutoPickupForms)
     // The older glyph form is converted and written back.
     dir.write("morvu.ini", ini("auto-pickup=\"$*\n"));
     game_config config;
-    parse_ini_file(dir.file("morvu.ini"), config);
+    parse_ini_file(dir.file("morvu.ini"), config, nullptr, autopickup_names_from_glyphs);
     EXPECT_EQ(config.auto_pickup, (std::vector<std::string>{"IT_AMULET", "IT_GEM", "IT_GOLD"}));
     EXPECT_NE(dir.read("morvu.ini").find("auto-pickup=IT_AMULET;IT_GEM;IT_GOLD;"), std::string::npos);
 
@@ -186,34 +187,4 @@ TEST(IniFile, UnwritableDirectoryIsNotFatal)
     config_load(inifile, config);
     EXPECT_EQ(config.font_size, 18);
     EXPECT_FALSE(write_ini_file(inifile, &config));
-}
-
-TEST(ConfigHelpers, AutoPickupFlags)
-{
-    autopickup_flags flags;
-    const std::vector<std::string> names{"IT_GOLD", "IT_NONE", "bogus", "IT_AMULET"};
-    parse_autopickup_settings(&names, flags);
-    EXPECT_TRUE(flags[IT_GOLD]);
-    EXPECT_TRUE(flags[IT_AMULET]);
-    EXPECT_FALSE(flags[IT_NONE]);
-    EXPECT_EQ(compose_autopickup_settings(flags), (std::vector<std::string>{"IT_AMULET", "IT_GOLD"}));
-    EXPECT_EQ(verbose_autopickup_settings(flags), "amulets, coins");
-
-    parse_autopickup_settings(nullptr, flags);
-    EXPECT_EQ(compose_autopickup_settings(flags), std::vector<std::string>{});
-    EXPECT_EQ(verbose_autopickup_settings(flags), std::nullopt);
-}
-
-TEST(ConfigHelpers, GenderAndHotkeys)
-{
-    EXPECT_EQ(parse_gender('f'), PS_FEMALE);
-    EXPECT_EQ(parse_gender('F'), PS_FEMALE);
-    EXPECT_EQ(parse_gender('M'), PS_MALE);
-    EXPECT_EQ(parse_gender('x'), PS_NONE);
-    EXPECT_STREQ(compose_gender(PS_MALE), "m");
-    EXPECT_STREQ(compose_gender(PS_FEMALE), "f");
-    EXPECT_STREQ(compose_gender(PS_NONE), " ");
-    EXPECT_EQ(config_hotkey("Enter a name"), "`KEY`E`end`nter a name");
-    EXPECT_EQ(config_hotkey("\xc3\x9c" "ber"), "`KEY`\xc3\x9c`end`ber");
-    EXPECT_EQ(config_hotkey(""), "`KEY``end`");
 }

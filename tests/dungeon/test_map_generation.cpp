@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/game.h"
-#include "core/morvu.h"
+#include "core/program.h"
 #include "core/random.h"
 #include "dungeon/fov.h"
 #include "dungeon/map.h"
@@ -29,7 +29,6 @@
 namespace {
 
 constexpr int LAYOUTS = 24;
-constexpr const char* CORRUPTED = "Maze file is corrupted. Please reinstall the game.";
 
 using layout = std::vector<std::string>;
 
@@ -550,9 +549,8 @@ TEST_F(MapGeneration, LayoutWithoutCandidatesStillGetsTheSpecialItem)
 }
 
 // Bad layout files: the fatal cases end the program with the message, the others fall back to mazes.
-TEST_F(MapGeneration, BrokenLayoutFilesEndTheProgramWithTheMessage)
+TEST_F(MapGeneration, BrokenLayoutFilesAreReported)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::vector<layout> shipped = read_layouts(morvu_mazefile);
 
     std::vector<layout> short_line = shipped;
@@ -588,14 +586,13 @@ TEST_F(MapGeneration, BrokenLayoutFilesEndTheProgramWithTheMessage)
     };
     for (const broken_case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EXIT(
+        map_destroy(game_map(morvu, c.level));
+        EXPECT_THROW(
             {
-                map_destroy(game_map(morvu, c.level));
                 while (!map_new(c.level, c.file.c_str()))
                     ;
-                std::exit(0);
             },
-            ::testing::ExitedWithCode(1), CORRUPTED);
+            map_file_error);
     }
 }
 

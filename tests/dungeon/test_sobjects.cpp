@@ -6,11 +6,12 @@
 #include "combat/effects.h"
 #include "core/random.h"
 #include "dungeon/map.h"
+#include "dungeon/sobject_actions.h"
 #include "dungeon/sobjects.h"
 #include "items/items.h"
 #include "player/player.h"
 #include "support/game_fixture.h"
-#include "ui/virtual_terminal.h"
+#include "support/scripted_ask.h"
 
 namespace {
 
@@ -29,13 +30,6 @@ protected:
         p = morvu->p.get();
         p->pos = pos_new(20, 8, 3);
         morvu->gtime = 10;
-        term = std::make_unique<virtual_terminal>();
-    }
-
-    void TearDown() override
-    {
-        term.reset();
-        game_test::TearDown();
     }
 
     void put(sobject_t so, position pos) { map_sobject_set(m, pos, so); }
@@ -55,7 +49,7 @@ protected:
 
     map* m = nullptr;
     player* p = nullptr;
-    std::unique_ptr<virtual_terminal> term;
+    scripted_ask ask;
 };
 
 } // namespace
@@ -69,12 +63,12 @@ TEST_F(Fixtures, PrayingNeedsAnAltarAndMoney)
     EXPECT_NE(told().find("You don't have any money to donate."), std::string::npos);
 
     give_gold(100);
-    term->input({key('5'), key('0'), key('0'), key('\n')});
+    ask.counts = {500};
     EXPECT_EQ(player_altar_pray(p), 0);
     EXPECT_NE(told().find("You don't have that much money!"), std::string::npos);
     EXPECT_EQ(player_get_gold(p), 100u);
 
-    term->input({key(27)});
+    // Nothing typed: the question is declined.
     EXPECT_EQ(player_altar_pray(p), 0);
     EXPECT_NE(told().find("So you decide not to donate anything."), std::string::npos);
 }
@@ -84,14 +78,14 @@ TEST_F(Fixtures, DonationsTakeGoldFirstThenTheBank)
     here(LS_ALTAR);
     give_gold(60);
     p->bank_account = 100;
-    term->input({key('6'), key('0'), key('\n')});
+    ask.counts = {60};
     EXPECT_EQ(player_altar_pray(p), 1);
     EXPECT_EQ(player_get_gold(p), 0u);
     EXPECT_EQ(p->bank_account, 100u) << "the gold carried covers the donation";
     EXPECT_EQ(p->godly_goodwill, 6);
 
     give_gold(40);
-    term->input({key('1'), key('2'), key('0'), key('\n')});
+    ask.counts = {120};
     EXPECT_EQ(player_altar_pray(p), 1);
     EXPECT_EQ(player_get_gold(p), 0u);
     EXPECT_EQ(p->bank_account, 20u);
@@ -106,7 +100,7 @@ TEST_F(Fixtures, SmallDonationsOnlyRiskNothing)
     here(LS_ALTAR);
     for (int round = 0; round < 20; round++) {
         give_gold(49);
-        term->input({key('4'), key('9'), key('\n')});
+        ask.counts = {49};
         player_altar_pray(p);
     }
     EXPECT_EQ(player_effect(p, ET_UNDEAD_PROTECTION), 0) << "outcome 8 needs at least 400 gold";
@@ -169,12 +163,10 @@ TEST_F(Fixtures, OpeningDoorsAsksForADirectionAmongSeveral)
 
     put(LS_CLOSEDDOOR, at(21, 8));
     put(LS_CLOSEDDOOR, at(19, 9));
-    term->input({key('8'), key('6')});
-    EXPECT_EQ(player_door_open(p, GD_NONE), 1) << "north is no closed door: only east is taken";
+    ask.directions = {GD_EAST};
+    EXPECT_EQ(player_door_open(p, GD_NONE), 1);
     EXPECT_EQ(map_sobject_at(m, at(21, 8)), LS_OPENDOOR);
-    const screen_snapshot* compass = term->first_with("Which door do you want to open?");
-    ASSERT_NE(compass, nullptr);
-    EXPECT_TRUE(compass->contains("Open door"));
+    EXPECT_EQ(ask.asked.back(), "Which door do you want to open?");
 
     EXPECT_EQ(player_door_open(p, GD_WEST), 0);
     EXPECT_NE(told().find("Huh?"), std::string::npos);

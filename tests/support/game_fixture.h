@@ -8,8 +8,9 @@
 
 #include "core/config.h"
 #include "core/game.h"
-#include "core/morvu.h"
+#include "core/program.h"
 #include "core/random.h"
+#include "world/world.h"
 #include "support/tempdir.h"
 
 // The library directory of the build tree.

@@ -6,7 +6,8 @@
 #include <cstdlib>
 
 #include "core/assert.h"
-#include "core/morvu.h"
+#include "app/morvu.h"
+#include "core/program.h"
 #include "support/tempdir.h"
 
 namespace fs = std::filesystem;

@@ -1,30 +1,36 @@
 // The command loop: keys and clicks become player actions, running, resting and travel.
+#include "app/commands.h"
+
 #include <glib.h>
 
 #include <cctype>
 #include <cstring>
 
+#include "app/settings.h"
 #include "combat/combat.h"
-#include "core/config.h"
 #include "core/game.h"
 #include "core/i18n.h"
-#include "core/morvu.h"
+#include "core/program.h"
 #include "core/utils.h"
 #include "dungeon/fov.h"
 #include "dungeon/map.h"
 #include "dungeon/pathfinding.h"
+#include "dungeon/sobject_actions.h"
 #include "dungeon/traps.h"
 #include "items/container.h"
 #include "items/items.h"
 #include "items/weapons.h"
 #include "monsters/monsters.h"
 #include "player/player.h"
+#include "player/player_settings.h"
 #include "spells/spells.h"
 #include "ui/context.h"
 #include "ui/display.h"
 #include "ui/display_inventory.h"
+#include "ui/display_player.h"
 #include "ui/display_position.h"
 #include "ui/display_screen.h"
+#include "world/world.h"
 
 namespace {
 
@@ -97,7 +103,7 @@ int wizard_command(player* p, int key)
         wizard_restore(p);
         return 0;
     case DK_CTRL('C'):
-        calc_fighting_stats(p);
+        display_fighting_stats(p);
         return 0;
     case DK_CTRL('F'):
         morvu->fullvis = !morvu->fullvis;

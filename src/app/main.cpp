@@ -1,5 +1,5 @@
 // The program's entry point.
-#include "core/morvu.h"
+#include "app/morvu.h"
 
 int main(int argc, char** argv)
 {

@@ -1,5 +1,5 @@
 // Start-up: directories, translation, configuration, and the program's outer loop.
-#include "core/morvu.h"
+#include "app/morvu.h"
 
 #include <glib.h>
 #include <glib/gstdio.h>
@@ -8,26 +8,20 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/commands.h"
+#include "app/settings.h"
 #include "core/assert.h"
-#include "core/game.h"
 #include "core/i18n.h"
+#include "core/program.h"
 #include "dungeon/map.h"
 #include "player/player.h"
+#include "player/player_settings.h"
 #include "ui/display.h"
+#include "ui/display_player.h"
 #include "ui/display_screen.h"
+#include "world/world.h"
 
 namespace fs = std::filesystem;
-
-const char* const morvu_version = MORVU_VERSION;
-std::string morvu_libdir;
-std::string morvu_mesgfile;
-std::string morvu_helpfile;
-std::string morvu_mazefile;
-std::string morvu_fortunes;
-std::string morvu_highscores;
-std::string morvu_inifile;
-std::string morvu_savefile;
-game_config config;
 
 namespace {
 
@@ -155,7 +149,7 @@ std::optional<int> morvu_init(int argc, char** argv)
     }
 
     morvu_inifile = (fs::path(*userdir) / "morvu.ini").string();
-    config_load(morvu_inifile, config);
+    config_load(morvu_inifile, config, autopickup_names_from_glyphs);
 
     if (!display_init())
         return 1;
@@ -165,18 +159,6 @@ std::optional<int> morvu_init(int argc, char** argv)
     return std::nullopt;
 }
 
-void map_file_corrupted()
-{
-    if (morvu)
-        morvu = game_destroy(morvu);
-    const char* text = _("Maze file is corrupted. Please reinstall the game.");
-    if (display_available()) {
-        display_show_message(_("Error"), text, 0);
-        display_shutdown();
-    }
-    std::fprintf(stderr, "%s\n", text);
-    std::exit(1);
-}
 
 bool main_menu()
 {
@@ -211,14 +193,15 @@ void ask_character(game* g)
 {
     player* p = g->p.get();
     while (!p->name) {
-        auto name = display_get_string(_("Choose your name"), _("By what name shall you be called?"), nullptr, 45);
-        if (name)
+        auto name = display_get_string(_("Choose your name"), _("By what name shall you be called?"), nullptr,
+                                       static_cast<int>(PLAYER_NAME_MAX));
+        if (name && !str_strip(*name).empty())
             p->name = *name;
     }
     if (p->sex == PS_NONE)
         p->sex = display_get_yesno(_("Are you male or female?"), nullptr, _("Female"), _("Male")) ? PS_FEMALE : PS_MALE;
     while (!g->player_stats_set) {
-        const int preset = player_select_bonus_stats(false);
+        const int preset = display_select_bonus_stats(false);
         g->player_stats_set = player_assign_bonus_stats(p, preset);
     }
 }
@@ -228,6 +211,32 @@ void end_game()
     display_windows_destroy_all();
     if (morvu)
         morvu = game_destroy(morvu);
+}
+
+// The loop of games: each ends by its cause; quitting ends the loop.
+void play_games()
+{
+    int cause = PD_NONE;
+    while (cause != PD_QUIT) {
+        game_init(config);
+        if (!main_menu())
+            break;
+        // Settings changed in the menu belong to the game about to start.
+        if (morvu->gtime == 1)
+            game_apply_config(morvu, config);
+        try {
+            ask_character(morvu);
+            if (morvu->gtime == 1 && !config.no_autosave)
+                game_save(morvu);
+            mainloop();
+            cause = PD_QUIT;
+        } catch (const game_over& over) {
+            cause = over.cause;
+        }
+        end_game();
+        display_clear();
+    }
+    end_game();
 }
 
 } // namespace
@@ -247,24 +256,16 @@ int morvu_main(int argc, char** argv)
     g_free(message);
     display_clear();
 
-    int cause = PD_NONE;
-    while (cause != PD_QUIT) {
-        game_init(config);
-        if (!main_menu())
-            break;
-        try {
-            ask_character(morvu);
-            if (morvu->gtime == 1 && !config.no_autosave)
-                game_save(morvu);
-            mainloop();
-            cause = PD_QUIT;
-        } catch (const game_over& over) {
-            cause = over.cause;
-        }
+    try {
+        play_games();
+    } catch (const map_file_error&) {
         end_game();
-        display_clear();
+        const char* text = _("Maze file is corrupted. Please reinstall the game.");
+        display_show_message(_("Error"), text, 0);
+        display_shutdown();
+        std::fprintf(stderr, "%s\n", text);
+        return 1;
     }
-    end_game();
 
     write_ini_file(morvu_inifile, &config);
     return 0;

@@ -1,4 +1,4 @@
-// Noun phrases: articles and grammatical cases.
+// Articles and grammatical cases of noun phrases.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,11 @@
+// The settings dialogue of the main menu.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The label with its first character marked as the hot key.
+std::string config_hotkey(std::string_view label);
+
+// The settings dialogue; the file is written when it is left.
+void configure_defaults(const char* inifile);

@@ -1,0 +1,91 @@
+// The seam between the game and whoever plays it: the questions game logic asks
+// and the feedback it shows, answered by the table a front end installs.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/colours.h"
+#include "core/position.h"
+
+// One front end's answers. Without an installed table every question is
+// declined (no, cancelled, none) and nothing is shown.
+struct ask_table {
+    // Whether a player can answer at all.
+    bool (*available)();
+    bool (*yesno)(const char* question, const char* title, const char* yes, const char* no);
+    // A number up to value, value offered; 0 when declined.
+    int (*count)(const char* caption, int value);
+    std::optional<std::string> (*text)(const char* title, const char* caption, const char* value, int max_len);
+    // Without available flags every direction but here may be chosen; GD_NONE when cancelled.
+    direction (*get_direction)(const char* title, const char* message, const std::array<bool, GD_MAX>* available);
+    // A map position of the player's map for an action; pos_invalid when cancelled.
+    position (*get_position)(const char* message, bool ray, bool ball, int radius, bool passable, bool visible);
+    // The index of the option chosen, -1 when cancelled.
+    int (*menu)(const char* title, const char* message, const std::vector<std::string>& options);
+
+    // A text window, closed by the player.
+    void (*message)(const char* title, const std::string& text);
+    // A note shown while a long action goes on, and its removal.
+    void (*notice_show)(const std::string& text);
+    void (*notice_hide)();
+    // The whole screen painted anew from the game.
+    void (*repaint)();
+    void (*paint_glyph)(position pos, wchar_t glyph, colour_t fg);
+    // A glyph shown for a moment, as a missile in flight; keep leaves it drawn.
+    void (*animate_glyph)(position pos, wchar_t glyph, colour_t fg, bool keep);
+    // What was painted becomes visible.
+    void (*flush)();
+    void (*pause)(int ms);
+};
+
+// Installs table, or the silent table for none; the table must outlive its use.
+void ask_install(const ask_table* table);
+// The table answering now.
+const ask_table& ask_installed();
+
+inline bool ask_available() { return ask_installed().available(); }
+inline bool ask_yesno(const char* question, const char* title = nullptr, const char* yes = nullptr,
+                      const char* no = nullptr)
+{
+    return ask_installed().yesno(question, title, yes, no);
+}
+inline int ask_count(const char* caption, int value) { return ask_installed().count(caption, value); }
+inline std::optional<std::string> ask_text(const char* title, const char* caption, const char* value, int max_len)
+{
+    return ask_installed().text(title, caption, value, max_len);
+}
+inline direction ask_direction(const char* title, const char* message,
+                               const std::array<bool, GD_MAX>* available = nullptr)
+{
+    return ask_installed().get_direction(title, message, available);
+}
+inline position ask_position(const char* message, bool ray, bool ball, int radius, bool passable, bool visible)
+{
+    return ask_installed().get_position(message, ray, ball, radius, passable, visible);
+}
+inline int ask_menu(const char* title, const char* message, const std::vector<std::string>& options)
+{
+    return ask_installed().menu(title, message, options);
+}
+
+inline void show_message(const char* title, const std::string& text) { ask_installed().message(title, text); }
+inline void show_repaint() { ask_installed().repaint(); }
+inline void show_glyph(position pos, wchar_t glyph, colour_t fg) { ask_installed().paint_glyph(pos, glyph, fg); }
+inline void show_animate_glyph(position pos, wchar_t glyph, colour_t fg, bool keep)
+{
+    ask_installed().animate_glyph(pos, glyph, fg, keep);
+}
+inline void show_flush() { ask_installed().flush(); }
+inline void show_pause(int ms) { ask_installed().pause(ms); }
+
+// A notice for as long as the guard lives.
+class show_notice {
+public:
+    explicit show_notice(const std::string& text) { ask_installed().notice_show(text); }
+    ~show_notice() { ask_installed().notice_hide(); }
+    show_notice(const show_notice&) = delete;
+    show_notice& operator=(const show_notice&) = delete;
+};

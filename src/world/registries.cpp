@@ -1,0 +1,111 @@
+// The game record's registries of items, effects and monsters, and its construction.
+#include "core/game.h"
+
+#include <algorithm>
+
+#include "combat/effects.h"
+#include "core/assert.h"
+#include "dungeon/map.h"
+#include "dungeon/spheres.h"
+#include "items/inventory.h"
+#include "items/items.h"
+#include "monsters/monsters.h"
+#include "player/player.h"
+
+// Defined here, where every record the game owns is a complete type.
+game::game() = default;
+game::~game() = default;
+
+namespace {
+
+template <typename T>
+std::uint32_t registry_add(registry<T>& reg, std::uint32_t& max_id, std::unique_ptr<T> obj, std::uint32_t stored_id)
+{
+    morvu_assert(obj != nullptr);
+    std::uint32_t id = stored_id;
+    if (id == 0)
+        id = ++max_id;
+    // A stored identifier already in use comes from a damaged file: refuse it.
+    if (stored_id != 0 && reg.contains(id))
+        return 0;
+    morvu_assert(!reg.contains(id));
+    max_id = std::max(max_id, id);
+    obj->oid = id;
+    reg.emplace(id, std::move(obj));
+    return id;
+}
+
+template <typename T>
+std::unique_ptr<T> registry_remove(registry<T>& reg, std::uint32_t id)
+{
+    auto it = reg.find(id);
+    if (it == reg.end())
+        return nullptr;
+    std::unique_ptr<T> obj = std::move(it->second);
+    reg.erase(it);
+    return obj;
+}
+
+template <typename T>
+T* registry_find(const registry<T>& reg, std::uint32_t id)
+{
+    morvu_assert(id != 0);
+    auto it = reg.find(id);
+    return it == reg.end() ? nullptr : it->second.get();
+}
+
+} // namespace
+
+std::uint32_t game_item_register(game* g, std::unique_ptr<item> it, std::uint32_t stored_id)
+{
+    morvu_assert(g != nullptr);
+    return registry_add(g->items, g->item_max_id, std::move(it), stored_id);
+}
+
+std::uint32_t game_effect_register(game* g, std::unique_ptr<effect> e, std::uint32_t stored_id)
+{
+    morvu_assert(g != nullptr);
+    return registry_add(g->effects, g->effect_max_id, std::move(e), stored_id);
+}
+
+std::uint32_t game_monster_register(game* g, std::unique_ptr<monster> m, std::uint32_t stored_id)
+{
+    morvu_assert(g != nullptr);
+    return registry_add(g->monsters, g->monster_max_id, std::move(m), stored_id);
+}
+
+std::unique_ptr<item> game_item_unregister(game* g, std::uint32_t id)
+{
+    morvu_assert(g != nullptr);
+    return registry_remove(g->items, id);
+}
+
+std::unique_ptr<effect> game_effect_unregister(game* g, std::uint32_t id)
+{
+    morvu_assert(g != nullptr);
+    return registry_remove(g->effects, id);
+}
+
+std::unique_ptr<monster> game_monster_unregister(game* g, std::uint32_t id)
+{
+    morvu_assert(g != nullptr);
+    return registry_remove(g->monsters, id);
+}
+
+item* game_item_get(const game* g, std::uint32_t id)
+{
+    morvu_assert(g != nullptr);
+    return registry_find(g->items, id);
+}
+
+effect* game_effect_get(const game* g, std::uint32_t id)
+{
+    morvu_assert(g != nullptr);
+    return registry_find(g->effects, id);
+}
+
+monster* game_monster_get(const game* g, std::uint32_t id)
+{
+    morvu_assert(g != nullptr);
+    return registry_find(g->monsters, id);
+}

@@ -1,0 +1,195 @@
+// The game's life and the world turn: creating, loading and destroying a game, and one turn of everything but the player.
+#include "world/world.h"
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+
+#include "combat/effects.h"
+#include "core/assert.h"
+#include "core/i18n.h"
+#include "core/program.h"
+#include "core/random.h"
+#include "dungeon/map.h"
+#include "dungeon/spheres.h"
+#include "items/inventory.h"
+#include "items/items.h"
+#include "items/scrolls.h"
+#include "monsters/monsters.h"
+#include "player/player.h"
+#include "player/player_settings.h"
+#include "town/buildings.h"
+
+namespace {
+
+// The current game; morvu points at it.
+std::unique_ptr<game> current_game;
+
+// The name cut to PLAYER_NAME_MAX bytes without splitting a character.
+std::string name_cut(std::string name)
+{
+    if (name.size() <= PLAYER_NAME_MAX)
+        return name;
+    std::size_t end = PLAYER_NAME_MAX;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80)
+        end--;
+    name.resize(end);
+    return name;
+}
+
+} // namespace
+
+bool game_load()
+{
+    // Saved games are read once they can be written.
+    return false;
+}
+
+bool game_save(game* g)
+{
+    morvu_assert(g != nullptr);
+    // The saved game's format is written with the savegame.
+    log_add_entry(g->log.get(), "%s", _("Saving games is not available yet."));
+    return false;
+}
+
+void game_apply_config(game* g, const game_config& config)
+{
+    player* p = g->p.get();
+    if (config.name && !str_strip(*config.name).empty())
+        p->name = name_cut(*config.name);
+    if (config.gender && !config.gender->empty())
+        p->sex = parse_gender(config.gender->front());
+    if (config.stats && !config.stats->empty()) {
+        const char preset = static_cast<char>(std::tolower(static_cast<unsigned char>(config.stats->front())));
+        g->player_stats_set = player_assign_bonus_stats(p, preset);
+    }
+}
+
+void game_init(const game_config& config)
+{
+    current_game = std::make_unique<game>();
+    morvu = current_game.get();
+    game* g = morvu;
+
+    const bool loaded = game_load();
+    if (!loaded) {
+        g->difficulty = static_cast<std::uint8_t>(std::clamp(config.difficulty, 0, 255));
+        g->wizard = config.wizard;
+        game_new(g);
+
+        player_map_enter(g->p.get(), game_map(g, 0), false);
+        scroll_mapping(g->p.get(), nullptr);
+        game_apply_config(g, config);
+        if (g->wizard)
+            log_add_entry(g->log.get(), "%s", _("Wizard mode has been activated."));
+    }
+
+    if (config.auto_pickup)
+        parse_autopickup_settings(&*config.auto_pickup, g->p->settings.auto_pickup);
+}
+
+game* game_destroy(game* g)
+{
+    morvu_assert(g != nullptr && g == current_game.get());
+    // Monsters and items are owned by the registries and leave with them.
+    current_game.reset();
+    morvu = nullptr;
+    return nullptr;
+}
+
+void game_items_shuffle(game* g)
+{
+    shuffle(g->amulet_material_mapping.data(), static_cast<int>(g->amulet_material_mapping.size()), 0);
+    shuffle(g->potion_desc_mapping.data(), static_cast<int>(g->potion_desc_mapping.size()), 1);
+    shuffle(g->ring_material_mapping.data(), static_cast<int>(g->ring_material_mapping.size()), 0);
+    shuffle(g->scroll_desc_mapping.data(), static_cast<int>(g->scroll_desc_mapping.size()), 1);
+    shuffle(g->book_desc_mapping.data(), static_cast<int>(g->book_desc_mapping.size()), 0);
+}
+
+void game_new(game* g)
+{
+    g->p = player_new();
+    game_items_shuffle(g);
+    building_dndstore_init();
+    building_monastery_init();
+
+    for (unsigned n = 0; n < MAP_MAX; n++) {
+        // A map that cannot be furnished is generated again.
+        while (!map_new(n, morvu_mazefile.c_str()))
+            ;
+    }
+
+    g->gtime = 1;
+    g->time_start = static_cast<std::int64_t>(std::time(nullptr));
+    g->log = log_new();
+    log_add_entry(g->log.get(), _("Welcome to Morvu %s!"), morvu_version);
+    log_add_entry(g->log.get(), "%s", _("For a list of commands, press '?'."));
+    log_set_time(g->log.get(), g->gtime);
+}
+
+void game_spin_the_wheel(game* g)
+{
+    morvu_assert(g != nullptr);
+    player* p = g->p.get();
+
+    p->movement += static_cast<std::uint32_t>(std::max(player_get_speed(p), 0));
+
+    for (unsigned n = 0; n < MAP_MAX; n++) {
+        map_timer(g->maps[n].get());
+        if (game_map_repopulates(g->gtime, n))
+            map_fill_with_life(g->maps[n].get());
+    }
+
+    map* pm = game_map(g, p->pos.z);
+    const map_tile_t ground = map_tiletype_at(pm, p->pos);
+    if (ground == LT_WALL && !player_effect(p, ET_WALL_WALK))
+        player_die(p, PD_STUCK, 0);
+    else if (ground == LT_DEEPWATER && !player_effect(p, ET_LEVITATION))
+        player_die(p, PD_DROWNED, 0);
+    else if (ground == LT_LAVA && !player_effect(p, ET_LEVITATION))
+        player_die(p, PD_MELTED, 0);
+
+    if (damage_ptr dam = map_tile_damage(pm, p->pos, player_effect(p, ET_LEVITATION) > 0))
+        player_damage_take(p, std::move(dam), PD_MAP, map_tiletype_at(pm, p->pos));
+
+    // A snapshot: monsters born during the sweep act from the next turn.
+    std::vector<std::uint32_t> sweep;
+    sweep.reserve(g->monsters.size());
+    for (const auto& [id, m] : g->monsters)
+        sweep.push_back(id);
+    for (std::uint32_t id : sweep) {
+        monster* m = game_monster_get(g, id);
+        // Monsters killed earlier in this sweep do not act again.
+        if (m && m->hp > 0)
+            monster_move(m);
+    }
+
+    game_remove_dead_monsters(g);
+
+    // Spheres may annihilate each other while they roll.
+    std::vector<sphere*> rolling;
+    for (const auto& s : g->spheres)
+        rolling.push_back(s.get());
+    for (sphere* s : rolling) {
+        auto alive = std::find_if(g->spheres.begin(), g->spheres.end(), [s](const auto& o) { return o.get() == s; });
+        if (alive != g->spheres.end())
+            sphere_move(s, g);
+    }
+
+    building_bank_calc_interest(g);
+
+    g->gtime++;
+    log_set_time(g->log.get(), g->gtime);
+}
+
+void game_remove_dead_monsters(game* g)
+{
+    morvu_assert(g != nullptr);
+    while (!g->dead_monsters.empty()) {
+        const std::uint32_t id = g->dead_monsters.back();
+        g->dead_monsters.pop_back();
+        if (monster* m = game_monster_get(g, id))
+            monster_destroy(m);
+    }
+}

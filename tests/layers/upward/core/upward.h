@@ -1,0 +1,3 @@
+// Reaches up to the screen from the bottom layer.
+#pragma once
+#include "ui/colours.h"

@@ -1,0 +1,3 @@
+// Talks to curses from the game layer.
+#pragma once
+#include <curses.h>

@@ -1,0 +1,94 @@
+// Answers the game's questions from a script, and records what was asked.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "core/ask.h"
+
+// Installed for the life of the object; questions without a scripted answer are declined.
+class scripted_ask {
+public:
+    scripted_ask() { ask_install(&table); current() = this; }
+    ~scripted_ask()
+    {
+        ask_install(nullptr);
+        current() = nullptr;
+    }
+    scripted_ask(const scripted_ask&) = delete;
+    scripted_ask& operator=(const scripted_ask&) = delete;
+
+    std::deque<bool> yesno;
+    std::deque<int> counts;
+    std::deque<std::string> texts;
+    std::deque<direction> directions;
+    std::deque<position> positions;
+    std::deque<int> menus;
+    // Every question and message, in order.
+    std::vector<std::string> asked;
+    int repaints = 0;
+
+private:
+    static scripted_ask*& current()
+    {
+        static scripted_ask* instance = nullptr;
+        return instance;
+    }
+
+    template <typename T>
+    static T next(std::deque<T>& answers, T declined)
+    {
+        if (answers.empty())
+            return declined;
+        T answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+    static void note(const char* text) { current()->asked.emplace_back(text ? text : ""); }
+
+    static constexpr ask_table table = {
+        [] { return true; },
+        [](const char* question, const char*, const char*, const char*) {
+            note(question);
+            return next(current()->yesno, false);
+        },
+        [](const char* caption, int) {
+            note(caption);
+            return next(current()->counts, 0);
+        },
+        [](const char*, const char* caption, const char*, int) {
+            note(caption);
+            auto& texts = current()->texts;
+            if (texts.empty())
+                return std::optional<std::string>();
+            std::optional<std::string> answer = texts.front();
+            texts.pop_front();
+            return answer;
+        },
+        [](const char*, const char* message, const std::array<bool, GD_MAX>*) {
+            note(message);
+            return next(current()->directions, GD_NONE);
+        },
+        [](const char* message, bool, bool, int, bool, bool) {
+            note(message);
+            return next(current()->positions, pos_invalid);
+        },
+        [](const char*, const char* message, const std::vector<std::string>&) {
+            note(message);
+            return next(current()->menus, -1);
+        },
+        [](const char* title, const std::string& text) {
+            note(title);
+            current()->asked.push_back(text);
+        },
+        [](const std::string&) {},
+        [] {},
+        [] { current()->repaints++; },
+        [](position, wchar_t, colour_t) {},
+        [](position, wchar_t, colour_t, bool) {},
+        [] {},
+        [](int) {},
+    };
+};
