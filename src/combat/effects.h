@@ -27,8 +27,7 @@
 
 enum effect_t : std::uint8_t { EFFECT_T_LIST(MORVU_ENUM_VALUE) ET_MAX };
 
-MORVU_ENUM_CONVERTERS(effect_t, EFFECT_T_LIST)
-static_assert(effect_t_names.size() == ET_MAX);
+MORVU_ENUM_CONVERTERS(effect_t, EFFECT_T_LIST, ET_MAX)
 
 struct effect {
     std::uint32_t oid = 0;

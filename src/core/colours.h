@@ -53,12 +53,10 @@
 
 enum colour_t : std::uint32_t { COLOUR_T_LIST(MORVU_ENUM_VALUE) COLOURLESS = 0xDEADBEEF };
 
-MORVU_ENUM_CONVERTERS(colour_t, COLOUR_T_LIST)
-static_assert(colour_t_names.size() == 256);
+MORVU_ENUM_CONVERTERS(colour_t, COLOUR_T_LIST, 256)
 
 #define UI_COLOUR_SCHEME_LIST(X) X(TRADITIONAL) X(RETROBOX) X(STASIS) X(SOURLICK) X(FODDER) X(MELLOW)
 
 enum ui_colour_scheme : std::uint8_t { UI_COLOUR_SCHEME_LIST(MORVU_ENUM_VALUE) UI_COLOUR_SCHEME_MAX };
 
-MORVU_ENUM_CONVERTERS(ui_colour_scheme, UI_COLOUR_SCHEME_LIST)
-static_assert(ui_colour_scheme_names.size() == UI_COLOUR_SCHEME_MAX);
+MORVU_ENUM_CONVERTERS(ui_colour_scheme, UI_COLOUR_SCHEME_LIST, UI_COLOUR_SCHEME_MAX)

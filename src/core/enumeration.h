@@ -25,8 +25,10 @@ constexpr std::size_t enum_value(const std::array<const char*, N>& names, std::s
     return 0;
 }
 
-// The name list of an enumeration and its two converters, type_string and type_value.
-#define MORVU_ENUM_CONVERTERS(type, LIST)                                            \
+// The name list of an enumeration, checked to name all count values, and its
+// two converters, type_string and type_value.
+#define MORVU_ENUM_CONVERTERS(type, LIST, count)                                     \
     inline constexpr std::array type##_names{LIST(MORVU_ENUM_NAME)};                  \
+    static_assert(type##_names.size() == (count), "one name per value of " #type);   \
     constexpr const char* type##_string(type v) { return enum_name(type##_names, static_cast<std::size_t>(v)); } \
     constexpr type type##_value(std::string_view name) { return static_cast<type>(enum_value(type##_names, name)); }

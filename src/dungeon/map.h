@@ -37,8 +37,7 @@ constexpr bool is_volcano_map(unsigned n) { return n > 10; }
 
 enum map_tile_t : std::uint8_t { MAP_TILE_T_LIST(MORVU_ENUM_VALUE) LT_MAX };
 
-MORVU_ENUM_CONVERTERS(map_tile_t, MAP_TILE_T_LIST)
-static_assert(map_tile_t_names.size() == LT_MAX);
+MORVU_ENUM_CONVERTERS(map_tile_t, MAP_TILE_T_LIST, LT_MAX)
 
 struct map_tile_data {
     map_tile_t tile;

@@ -16,8 +16,7 @@
 
 enum sobject_t : std::uint8_t { SOBJECT_T_LIST(MORVU_ENUM_VALUE) LS_MAX };
 
-MORVU_ENUM_CONVERTERS(sobject_t, SOBJECT_T_LIST)
-static_assert(sobject_t_names.size() == LS_MAX);
+MORVU_ENUM_CONVERTERS(sobject_t, SOBJECT_T_LIST, LS_MAX)
 
 struct sobject_data {
     sobject_t sobject;

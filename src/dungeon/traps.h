@@ -16,8 +16,7 @@
 
 enum trap_t : std::uint8_t { TRAP_T_LIST(MORVU_ENUM_VALUE) TT_MAX };
 
-MORVU_ENUM_CONVERTERS(trap_t, TRAP_T_LIST)
-static_assert(trap_t_names.size() == TT_MAX);
+MORVU_ENUM_CONVERTERS(trap_t, TRAP_T_LIST, TT_MAX)
 
 struct trap_data {
     trap_t type;

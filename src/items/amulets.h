@@ -13,6 +13,5 @@
 
 enum amulet_t : std::uint8_t { AMULET_T_LIST(MORVU_ENUM_VALUE) AM_MAX };
 
-MORVU_ENUM_CONVERTERS(amulet_t, AMULET_T_LIST)
-static_assert(amulet_t_names.size() == AM_MAX);
+MORVU_ENUM_CONVERTERS(amulet_t, AMULET_T_LIST, AM_MAX)
 

@@ -19,8 +19,7 @@ enum armour_class : std::uint8_t { AC_BOOTS, AC_CLOAK, AC_GLOVES, AC_HELMET, AC_
 
 enum armour_t : std::uint8_t { ARMOUR_T_LIST(MORVU_ENUM_VALUE) AT_MAX };
 
-MORVU_ENUM_CONVERTERS(armour_t, ARMOUR_T_LIST)
-static_assert(armour_t_names.size() == AT_MAX);
+MORVU_ENUM_CONVERTERS(armour_t, ARMOUR_T_LIST, AT_MAX)
 
 struct armour_data {
     armour_t id;

@@ -19,8 +19,7 @@
 
 enum item_t : std::uint8_t { ITEM_T_LIST(MORVU_ENUM_VALUE) IT_MAX, IT_ALL };
 
-MORVU_ENUM_CONVERTERS(item_t, ITEM_T_LIST)
-static_assert(item_t_names.size() == IT_MAX);
+MORVU_ENUM_CONVERTERS(item_t, ITEM_T_LIST, IT_MAX)
 
 #define ITEM_MATERIAL_T_LIST(X) \
     X(IM_PAPER) X(IM_CLOTH) X(IM_LEATHER) X(IM_WOOD) X(IM_BONE) X(IM_DRAGON_HIDE) \

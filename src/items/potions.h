@@ -16,6 +16,5 @@
 
 enum potion_t : std::uint8_t { POTION_T_LIST(MORVU_ENUM_VALUE) PO_MAX };
 
-MORVU_ENUM_CONVERTERS(potion_t, POTION_T_LIST)
-static_assert(potion_t_names.size() == PO_MAX);
+MORVU_ENUM_CONVERTERS(potion_t, POTION_T_LIST, PO_MAX)
 

@@ -16,8 +16,7 @@ enum ammo_class : std::uint8_t { AMMO_SLING, AMMO_BOW, AMMO_CROSSBOW, AMMO_MAX }
 
 enum ammo_t : std::uint8_t { AMMO_T_LIST(MORVU_ENUM_VALUE) AMT_MAX };
 
-MORVU_ENUM_CONVERTERS(ammo_t, AMMO_T_LIST)
-static_assert(ammo_t_names.size() == AMT_MAX);
+MORVU_ENUM_CONVERTERS(ammo_t, AMMO_T_LIST, AMT_MAX)
 
 struct ammo_data {
     ammo_t type;
@@ -52,8 +51,7 @@ static_assert(std::size(ammos) == AMT_MAX);
 
 enum weapon_t : std::uint8_t { WEAPON_T_LIST(MORVU_ENUM_VALUE) WT_MAX };
 
-MORVU_ENUM_CONVERTERS(weapon_t, WEAPON_T_LIST)
-static_assert(weapon_t_names.size() == WT_MAX);
+MORVU_ENUM_CONVERTERS(weapon_t, WEAPON_T_LIST, WT_MAX)
 
 struct weapon_data {
     weapon_t type;

@@ -36,16 +36,14 @@
 
 enum monster_t : std::uint8_t { MONSTER_T_LIST(MORVU_ENUM_VALUE) MT_MAX };
 
-MORVU_ENUM_CONVERTERS(monster_t, MONSTER_T_LIST)
-static_assert(monster_t_names.size() == MT_MAX);
+MORVU_ENUM_CONVERTERS(monster_t, MONSTER_T_LIST, MT_MAX)
 
 #define MONSTER_ACTION_T_LIST(X) \
     X(MA_NONE) X(MA_FLEE) X(MA_REMAIN) X(MA_WANDER) X(MA_ATTACK) X(MA_CONFUSION) X(MA_SERVE) X(MA_CIVILIAN)
 
 enum monster_action_t : std::uint8_t { MONSTER_ACTION_T_LIST(MORVU_ENUM_VALUE) MA_MAX };
 
-MORVU_ENUM_CONVERTERS(monster_action_t, MONSTER_ACTION_T_LIST)
-static_assert(monster_action_t_names.size() == MA_MAX);
+MORVU_ENUM_CONVERTERS(monster_action_t, MONSTER_ACTION_T_LIST, MA_MAX)
 
 inline constexpr const char* monster_ai_desc[] = {
     nullptr, N_("fleeing"), N_("idling"), N_("wandering"), N_("attacking"), N_("puzzled"), N_("obedient"), N_("working"),

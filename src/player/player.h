@@ -22,8 +22,7 @@
 
 enum player_sex : std::int8_t { PLAYER_SEX_LIST(MORVU_ENUM_VALUE) PS_MAX };
 
-MORVU_ENUM_CONVERTERS(player_sex, PLAYER_SEX_LIST)
-static_assert(player_sex_names.size() == PS_MAX);
+MORVU_ENUM_CONVERTERS(player_sex, PLAYER_SEX_LIST, PS_MAX)
 
 inline constexpr const char* player_sex_desc[] = {N_("not defined"), N_("male"), N_("female")};
 
@@ -35,8 +34,7 @@ inline constexpr const char* player_sex_desc[] = {N_("not defined"), N_("male"),
 
 enum player_cod : std::uint8_t { PLAYER_COD_LIST(MORVU_ENUM_VALUE) PD_MAX };
 
-MORVU_ENUM_CONVERTERS(player_cod, PLAYER_COD_LIST)
-static_assert(player_cod_names.size() == PD_MAX);
+MORVU_ENUM_CONVERTERS(player_cod, PLAYER_COD_LIST, PD_MAX)
 
 constexpr bool player_cod_protectable(player_cod cod) { return cod < PD_STUCK || cod >= PD_RICOCHET; }
 constexpr bool player_cod_is_death(player_cod cod) { return cod < PD_TOO_LATE || cod > PD_QUIT; }

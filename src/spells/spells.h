@@ -17,8 +17,7 @@
 
 enum spell_id : std::uint8_t { SPELL_ID_LIST(MORVU_ENUM_VALUE) SP_MAX };
 
-MORVU_ENUM_CONVERTERS(spell_id, SPELL_ID_LIST)
-static_assert(spell_id_names.size() == SP_MAX);
+MORVU_ENUM_CONVERTERS(spell_id, SPELL_ID_LIST, SP_MAX)
 
 // A spell the player knows.
 struct spell {

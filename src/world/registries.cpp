@@ -7,14 +7,31 @@
 #include "core/assert.h"
 #include "dungeon/map.h"
 #include "dungeon/spheres.h"
+#include "items/amulets.h"
+#include "items/armour.h"
 #include "items/inventory.h"
 #include "items/items.h"
+#include "items/potions.h"
+#include "items/weapons.h"
 #include "monsters/monsters.h"
 #include "player/player.h"
+#include "spells/spells.h"
 
 // Defined here, where every record the game owns is a complete type.
 game::game() = default;
 game::~game() = default;
+
+// The record lives below the kinds it counts: its per-kind arrays are tied to them here.
+template <typename array>
+constexpr std::size_t size_of = std::tuple_size_v<array>;
+static_assert(size_of<decltype(game::amulet_created)> == AM_MAX);
+static_assert(size_of<decltype(game::amulet_material_mapping)> == AM_MAX);
+static_assert(size_of<decltype(game::armour_created)> == AT_MAX);
+static_assert(size_of<decltype(game::weapon_created)> == WT_MAX);
+static_assert(size_of<decltype(game::monster_genocided)> == MT_MAX);
+static_assert(size_of<decltype(game::potion_desc_mapping)> == PO_MAX);
+static_assert(size_of<decltype(game::book_desc_mapping)> == SP_MAX);
+static_assert(size_of<decltype(game::maps)> == MAP_MAX);
 
 namespace {
 
