@@ -86,8 +86,8 @@ bool enchant_vibrates(player* p, std::uint32_t* slot)
     item* it = game_item_get(morvu, *slot);
     if (!it || it->bonus > 2)
         return false;
-    const std::string name = str_capitalize_first(item_describe_gc(it, player_item_known(p, it), true, false, GC_NOM));
-    log_add_entry(game_log(), _("%s vibrates for a moment."), ("Your " + name.substr(name.find(' ') + 1)).c_str());
+    const std::string name = str_capitalize_first(item_describe_art(it, player_item_known(p, it), true, ART_POSS, GC_NOM));
+    log_add_entry(game_log(), _("%s vibrates for a moment."), name.c_str());
     item_enchant(it);
     return true;
 }

@@ -67,17 +67,32 @@ static const char* kind_name(const item* it)
     }
 }
 
-std::string item_describe_gc(const item* it, bool, bool singular, bool definite, grammar_case)
+std::string item_describe_gc(const item* it, bool known, bool singular, bool definite, grammar_case gcase)
+{
+    return item_describe_art(it, known, singular, definite ? ART_DEF : ART_INDEF, gcase);
+}
+
+std::string item_describe_art(const item* it, bool, bool singular, article_t article, grammar_case)
 {
     morvu_assert(it != nullptr);
     const bool plural = !singular && it->count > 1;
     const char* noun = plural ? item_name_pl(it->type) : item_name_sg(it->type);
     if (const char* kind = kind_name(it); kind && !plural)
         noun = kind;
-    if (plural)
-        return strf("%s %s", int2str(static_cast<int>(it->count)).c_str(), _(noun));
     const std::string name = _(noun);
-    return strf("%s %s", definite ? _("the") : a_an(name), name.c_str());
+    if (plural)
+        return article == ART_POSS ? strf(_("your %s"), name.c_str())
+                                   : strf("%s %s", int2str(static_cast<int>(it->count)).c_str(), name.c_str());
+    switch (article) {
+    case ART_NONE:
+        return name;
+    case ART_DEF:
+        return strf("%s %s", _("the"), name.c_str());
+    case ART_POSS:
+        return strf(_("your %s"), name.c_str());
+    default:
+        return strf("%s %s", a_an(name), name.c_str());
+    }
 }
 
 static const char* erosion_message(item_erosion_type iet, bool singular)

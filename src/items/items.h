@@ -139,6 +139,8 @@ void item_destroy(item* it);
 colour_t item_colour(const item* it);
 // The item's name as a noun phrase, as the player knows it.
 std::string item_describe_gc(const item* it, bool known, bool singular, bool definite, grammar_case gcase);
+// The same noun phrase with any article: none, definite, indefinite or possessive ("your dagger").
+std::string item_describe_art(const item* it, bool known, bool singular, article_t article, grammar_case gcase);
 // Wears the item once; none when it was destroyed. inv holds it, or is none.
 item* item_erode(inventory_ptr* inv, item* it, item_erosion_type iet, bool visible);
 // Forgets that a unique item exists, so that it can be generated again.
