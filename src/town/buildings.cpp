@@ -5,6 +5,7 @@
 
 #include "core/assert.h"
 #include "core/game.h"
+#include "core/i18n.h"
 #include "player/player.h"
 
 unsigned calc_tax_debt(unsigned income)
@@ -35,11 +36,21 @@ void building_monastery_init()
     // The stock is created with the potions and scrolls it sells.
 }
 
-// The buildings open their doors with their trades.
-int building_bank(player*) { return 0; }
-int building_vrs(player*) { return 0; }
-int building_home(player*) { return 0; }
-int building_dndstore(player*) { return 0; }
-int building_tradepost(player*) { return 0; }
-int building_monastery(player*) { return 0; }
-int building_school(player*) { return 0; }
+namespace {
+
+// The buildings open their doors with their trades; until then they say so.
+int closed(player*)
+{
+    log_add_entry(morvu->log.get(), "%s", _("Not available yet."));
+    return 0;
+}
+
+} // namespace
+
+int building_bank(player* p) { return closed(p); }
+int building_vrs(player* p) { return closed(p); }
+int building_home(player* p) { return closed(p); }
+int building_dndstore(player* p) { return closed(p); }
+int building_tradepost(player* p) { return closed(p); }
+int building_monastery(player* p) { return closed(p); }
+int building_school(player* p) { return closed(p); }

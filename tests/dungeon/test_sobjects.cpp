@@ -244,6 +244,16 @@ TEST_F(Fixtures, BuildingsNeedTheirEntrance)
 {
     EXPECT_EQ(player_building_enter(p), 0);
     EXPECT_NE(told().find("There is nothing to enter here."), std::string::npos);
+
+    // Until their trades open, every building says so rather than nothing.
+    for (sobject_t building : {LS_HOME, LS_VRS, LS_BANK, LS_BANK2, LS_DNDSTORE, LS_TRADEPOST, LS_SCHOOL, LS_MONASTERY}) {
+        SCOPED_TRACE(sobject_t_string(building));
+        here(building);
+        morvu->log->buffer.clear();
+        morvu->log->lastmsg.reset();
+        EXPECT_EQ(player_building_enter(p), 0);
+        EXPECT_EQ(morvu->log->buffer, "Not available yet.");
+    }
 }
 
 TEST_F(Fixtures, DestroyingAFountainFloodsForGood)
