@@ -38,12 +38,12 @@ namespace {
 
 bool initialised = false;
 bool motion_reports = false;
+// Where the terminal's output goes, for sequences curses does not send.
+FILE* terminal_output = nullptr;
 
 // How the window title was set, so that it can be given back at exit.
 enum class title_setting { none, status_line, xterm };
 title_setting title_set = title_setting::none;
-// Where the terminal's output goes, for sequences curses does not send.
-FILE* terminal_output = nullptr;
 
 constexpr mmask_t MOUSE_EVENTS = BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON1_CLICKED | BUTTON3_PRESSED
                                  | BUTTON3_CLICKED | BUTTON4_PRESSED | BUTTON5_PRESSED | REPORT_MOUSE_POSITION;

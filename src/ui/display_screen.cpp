@@ -289,6 +289,8 @@ void paint_messages()
             if (rows > 1)
                 lines.push_back({strf("%s %s", display_glyph_text(DG_UARROW), _("More in the message history (Ctrl-R)")),
                                  log->gtime, true});
+            else if (turn.front().starts_with("  "))
+                turn.front().replace(0, 1, display_glyph_text(DG_UARROW)); // the mark takes the indent
         }
         for (auto& line : turn)
             lines.push_back({std::move(line), log->gtime});

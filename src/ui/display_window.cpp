@@ -159,12 +159,8 @@ void fit_window(display_window* dwin)
     }
     dwin->width = width;
     dwin->height = height;
-    const int x = window_start(dwin->want_x, width, COLS);
-    const int y = window_start(dwin->want_y, height, LINES);
-    if (move_panel(dwin->panel, y, x) == OK) {
-        dwin->x1 = x;
-        dwin->y1 = y;
-    }
+    move_panel(dwin->panel, window_start(dwin->want_y, height, LINES), window_start(dwin->want_x, width, COLS));
+    getbegyx(dwin->window, dwin->y1, dwin->x1);
     window_draw_frame(dwin);
     if (dwin->repaint)
         dwin->repaint(dwin);

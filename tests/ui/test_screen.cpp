@@ -229,10 +229,11 @@ TEST_F(Screen, AnOverlongTurnShowsItsEnd)
     EXPECT_EQ(s.find_col(24, "newest") >= 0 ? s.at(24, s.find_col(24, "newest")).pair : -1, pair_of(LIGHT_MAGENTA))
         << "the colour opened in the lines left out";
 
-    // With a single message line, that line is the newest one.
+    // With a single message line, that line is the newest one, marked in its indent.
     open(21, 90);
     s = paint();
     EXPECT_NE(s.row(20).find("newest"), std::string::npos) << s.dump();
+    EXPECT_EQ(s.at(20, 0).ch, "▲");
 }
 
 TEST_F(Screen, SmallestSizeHoldsTheStatusAreaAndOneMessageLine)
