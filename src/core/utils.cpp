@@ -294,3 +294,15 @@ std::size_t strv_append_unique(text& list, std::string_view str)
         return 0;
     return strv_append(list, str);
 }
+
+std::string markup_escape(std::string_view str)
+{
+    std::string escaped;
+    escaped.reserve(str.size());
+    for (const char c : str) {
+        if (c == '`')
+            escaped += '`';
+        escaped += c;
+    }
+    return escaped;
+}

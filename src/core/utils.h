@@ -60,3 +60,7 @@ std::string int2time_str(int val);
 text strv_new();
 std::size_t strv_append(text& list, std::string_view str);
 std::size_t strv_append_unique(text& list, std::string_view str);
+
+// Text from outside (a typed name, a file name) made safe for the mark-up printer:
+// each backtick is doubled, which the printer shows as one backtick.
+std::string markup_escape(std::string_view str);

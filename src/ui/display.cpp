@@ -43,6 +43,10 @@ bool motion_reports = false;
 // Where the terminal's output goes, for sequences curses does not send.
 FILE* terminal_output = nullptr;
 
+// How the window title was set, so that it can be given back at exit.
+enum class title_setting { none, status_line, xterm };
+title_setting title_set = title_setting::none;
+
 constexpr mmask_t MOUSE_EVENTS = BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON1_CLICKED | BUTTON3_PRESSED
                                  | BUTTON3_CLICKED | BUTTON4_PRESSED | BUTTON5_PRESSED | REPORT_MOUSE_POSITION;
 constexpr mmask_t MOUSE_PRESSES = BUTTON1_PRESSED | BUTTON1_CLICKED | BUTTON2_PRESSED | BUTTON2_CLICKED
@@ -109,6 +113,44 @@ bool on_close_button(const display_window* dwin, const MEVENT& ev)
     return ev.y == dwin->y1 && x >= dwin->width - 5 && x <= dwin->width - 3;
 }
 
+const char* string_capability(const char* name)
+{
+    const char* value = tigetstr(name);
+    return value && value != reinterpret_cast<char*>(-1) ? value : nullptr;
+}
+
+void set_window_title()
+{
+    const std::string title = strf(_("Morvu %s"), MORVU_VERSION);
+    const char* to_status = string_capability("tsl");
+    const char* from_status = string_capability("fsl");
+    if (to_status && from_status) {
+        terminal_send(tiparm(to_status, 0));
+        terminal_send(title.c_str());
+        terminal_send(from_status);
+        title_set = title_setting::status_line;
+        return;
+    }
+    if (std::string_view(termname()).starts_with("xterm")) {
+        // An xterm keeps a stack of titles: ours goes on top and comes off at exit.
+        terminal_send("\033[22;0t");
+        terminal_send(("\033]0;" + title + "\007").c_str());
+        title_set = title_setting::xterm;
+    }
+}
+
+void restore_window_title()
+{
+    if (title_set == title_setting::xterm) {
+        terminal_send("\033[23;0t");
+    } else if (title_set == title_setting::status_line) {
+        // The old text cannot be read back; the terminal's own line comes back without ours.
+        if (const char* disable = string_capability("dsl"))
+            terminal_send(disable);
+    }
+    title_set = title_setting::none;
+}
+
 int char_columns(char32_t c)
 {
     if (c < 0x20 || c == 0x7F)
@@ -151,6 +193,7 @@ void display_setup(FILE* out)
     if (motion_reports)
         terminal_send(MOTION_ON);
     curs_set(0);
+    set_window_title();
     initialised = true;
     ask_install(&display_ask_table());
 }
@@ -195,6 +238,7 @@ void display_shutdown()
     colours_restore();
     if (motion_reports)
         terminal_send(MOTION_OFF);
+    restore_window_title();
     curs_set(1);
     endwin();
     terminal_output = nullptr;
@@ -261,14 +305,16 @@ int display_read_key(WINDOW* win, int timeout_ms)
     return key;
 }
 
-int display_getch(display_window* dwin)
+namespace {
+
+// The next key with Alt-Enter and mouse events translated; ERR at the end of input.
+int read_translated_key(display_window* dwin)
 {
     WINDOW* win = dwin && dwin->window ? dwin->window : stdscr;
     for (;;) {
         const int key = display_read_key(win, -1);
-        // No more input (the terminal is gone): leave whatever asks.
         if (key == ERR)
-            return DK_ESCAPE;
+            return ERR;
         if (key == DK_ESCAPE) {
             const int next = display_read_key(win, 0);
             if (display_is_enter(next))
@@ -288,6 +334,28 @@ int display_getch(display_window* dwin)
         if (mouse_left_pressed(ev) && on_close_button(dwin, ev))
             return DK_ESCAPE;
         return KEY_MOUSE;
+    }
+}
+
+// Whether a key acts while the screen is too small to be seen.
+bool acts_unseen(const display_window* dwin, int key)
+{
+    return key == KEY_RESIZE || key == DK_CTRL('q') || (dwin && dwin->over_notice);
+}
+
+} // namespace
+
+int display_getch(display_window* dwin)
+{
+    for (;;) {
+        const int key = read_translated_key(dwin);
+        // No more input (the terminal is gone): leave whatever asks.
+        if (key == ERR)
+            return DK_ESCAPE;
+        if (key == KEY_RESIZE)
+            display_windows_fit_screen();
+        if (!display_notice_shown() || acts_unseen(dwin, key))
+            return key;
     }
 }
 
@@ -393,46 +461,52 @@ int text_width(const std::vector<std::string>& lines)
 std::string markup_strip(std::string_view str)
 {
     std::string plain;
-    std::size_t i = 0;
-    while (i < str.size()) {
-        const std::size_t open = str.find('`', i);
-        const std::size_t close = open == std::string_view::npos ? open : str.find('`', open + 1);
-        if (close == std::string_view::npos) {
-            plain.append(str.substr(i));
-            break;
-        }
-        plain.append(str.substr(i, open - i));
-        i = close + 1;
-    }
+    markup_walk(str, [&](std::string_view run) { plain += run; }, [](std::string_view) {});
     return plain;
 }
 
 text markup_wrap(std::string_view str, int width, int indent)
 {
-    // The wrapper would take everything after a lone backtick for a tag; it
-    // is shown as text, so it is measured as text.
+    // The wrapper counts every backtick as part of a tag; literal ones are
+    // shown, so they are measured through a stand-in and escaped again after.
     constexpr char STAND_IN = '\x01';
-    std::string protected_text(str);
-    const auto backticks = std::count(protected_text.begin(), protected_text.end(), '`');
-    if (backticks % 2 == 1)
-        protected_text[protected_text.rfind('`')] = STAND_IN;
-    text lines = text_wrap(protected_text, std::max(width, 1), indent);
-    for (auto& line : lines)
-        std::replace(line.begin(), line.end(), STAND_IN, '`');
+    std::string measured;
+    markup_walk(
+        str,
+        [&](std::string_view run) {
+            for (const char c : run)
+                measured += c == '`' ? STAND_IN : c;
+        },
+        [&](std::string_view tag) {
+            measured += '`';
+            measured += tag;
+            measured += '`';
+        });
+    text lines = text_wrap(measured, std::max(width, 1), indent);
+    for (auto& line : lines) {
+        std::string restored;
+        for (const char c : line) {
+            if (c == STAND_IN)
+                restored += "``";
+            else
+                restored += c;
+        }
+        line = std::move(restored);
+    }
     return lines;
 }
 
 namespace {
 
-// Prints text[i, end) literally within budget columns; control characters become blanks.
-void print_run(WINDOW* win, std::string_view text, std::size_t i, std::size_t end, int& budget)
+// Prints text literally within budget columns; control characters become blanks.
+void print_run(WINDOW* win, std::string_view text, int& budget)
 {
-    std::size_t run = i;
+    std::size_t i = 0, run = 0;
     const auto flush = [&](std::size_t upto) {
         if (upto > run)
             waddnstr(win, text.data() + run, static_cast<int>(upto - run));
     };
-    while (i < end && budget > 0) {
+    while (i < text.size() && budget > 0) {
         std::size_t next = i;
         const char32_t c = utf8_decode(text, next);
         const int w = char_columns(c);
@@ -467,27 +541,19 @@ attr_t print_markup(WINDOW* win, attr_t defattr, attr_t currattr, colour_t bg, i
     if (budget > 0)
         wmove(win, y, x);
 
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == '`') {
-            const std::size_t close = text.find('`', i + 1);
-            if (close != std::string_view::npos) {
-                const std::string_view tag = text.substr(i + 1, close - i - 1);
-                const colour_t c = tag == "end" ? BLACK : colour_lookup(tag, bg);
-                // Black would vanish on either background; the default colour is meant.
-                attr = c == BLACK ? defattr : colour_attr(c);
-                i = close + 1;
-                continue;
-            }
-        }
-        // Plain text up to the next tag; a lone backtick is shown as it is.
-        const std::size_t end = std::min(text.find('`', i + 1), text.size());
-        if (budget > 0) {
+    markup_walk(
+        text,
+        [&](std::string_view run) {
+            if (budget <= 0)
+                return;
             wattrset(win, attr);
-            print_run(win, text, i, end, budget);
-        }
-        i = end;
-    }
+            print_run(win, run, budget);
+        },
+        [&](std::string_view tag) {
+            const colour_t c = tag == "end" ? BLACK : colour_lookup(tag, bg);
+            // Black would vanish on either background; the default colour is meant.
+            attr = c == BLACK ? defattr : colour_attr(c);
+        });
     if (win)
         wattrset(win, A_NORMAL);
     return attr;
@@ -512,7 +578,7 @@ void wprint_plain(WINDOW* win, int y, int x, attr_t attr, std::string_view text)
         return;
     wmove(win, y, x);
     wattrset(win, attr);
-    print_run(win, text, 0, text.size(), budget);
+    print_run(win, text, budget);
     wattrset(win, A_NORMAL);
 }
 

@@ -91,6 +91,9 @@ struct display_window_deleter {
 };
 using display_window_ptr = std::unique_ptr<display_window, display_window_deleter>;
 
+// As x1 or y1 of display_window_new: centred that way, also after the terminal is resized.
+constexpr int DISPLAY_CENTRED = -0x10000;
+
 display_window_ptr display_window_new(int x1, int y1, int width, int height, const char* title);
 void display_window_destroy(display_window_ptr dwin);
 void display_windows_hide();

@@ -85,12 +85,19 @@ std::string trimmed(std::string_view str)
 // The hot key of a menu option: the character after its KEY tag, lower case.
 int option_hotkey(std::string_view option)
 {
-    constexpr std::string_view tag = "`KEY`";
-    const auto at = option.find(tag);
-    if (at == std::string_view::npos || at + tag.size() >= option.size())
-        return 0;
-    const auto c = static_cast<unsigned char>(option[at + tag.size()]);
-    return c < 0x80 ? std::tolower(c) : 0;
+    int hotkey = 0;
+    bool after_key_tag = false;
+    markup_walk(
+        option,
+        [&](std::string_view run) {
+            if (after_key_tag && !hotkey) {
+                const auto c = static_cast<unsigned char>(run.front());
+                hotkey = c < 0x80 ? std::tolower(c) : 0;
+            }
+            after_key_tag = false;
+        },
+        [&](std::string_view tag) { after_key_tag = tag == "KEY"; });
+    return hotkey;
 }
 
 bool is_down_key(int key)
@@ -126,12 +133,14 @@ int display_show_message(const char* title, const std::string& message, int inde
 {
     int width = std::max(std::min(COLS - 4, DISPLAY_WINDOW_MAX_WIDTH), 5);
     const text lines = markup_wrap(message, width - 4, indent);
-    // Narrower for short texts, but wide enough to show the title.
+    // Narrower for short texts, but never so narrow that the title is cut to
+    // nothing: a window shrunk to a one-word message would lose its title,
+    // which says what the message is about.
     const int title_room = title ? text_columns(title) + 10 : 0;
     width = std::min(width, std::max(text_width(lines) + 4, title_room));
     width = std::max(width, 5);
     const int height = std::clamp(static_cast<int>(lines.size()) + 2, 3, std::max(LINES - 3, 3));
-    display_window_ptr dwin = display_window_new((COLS - width) / 2, (LINES - height) / 2, width, height, title);
+    display_window_ptr dwin = display_window_new(DISPLAY_CENTRED, DISPLAY_CENTRED, width, height, title);
 
     // The colour in force at the start of every line, so a scrolled view keeps it.
     std::vector<attr_t> start_attr(lines.size() + 1, NO_ATTR);
@@ -177,7 +186,9 @@ int display_show_history(const message_log* log, const char* title)
     morvu_assert(log != nullptr);
     const int digits = static_cast<int>(std::to_string(log->gtime).size());
     std::string text;
-    // The current turn's messages are the newest, though not yet history.
+    // The current turn's messages come first, though they are not yet history:
+    // they are the newest, and the message area may have room for only the end
+    // of them, so this is where the player reads the rest.
     if (!log->buffer.empty())
         text += strf("%*u: %s\n", digits, log->gtime, log->buffer.c_str());
     for (auto it = log->entries.rbegin(); it != log->entries.rend(); ++it)
@@ -204,10 +215,13 @@ display_window_ptr display_popup(int x1, int y1, int width, const char* title, c
 
     display_window_ptr dwin = display_window_new(x1, y1, width, height, title);
     dwin->closable = false;
+    dwin->repaint = [lines](display_window* w) {
+        attr_t attr = NO_ATTR;
+        for (int row = 0; row < static_cast<int>(lines.size()) && row < w->height - 2; row++)
+            attr = print_line(w, row + 1, 2, w->width - 1, attr, lines[static_cast<std::size_t>(row)]);
+    };
     window_draw_frame(dwin.get());
-    attr_t attr = NO_ATTR;
-    for (int row = 0; row < static_cast<int>(lines.size()) && row < dwin->height - 2; row++)
-        attr = print_line(dwin.get(), row + 1, 2, dwin->width - 1, attr, lines[static_cast<std::size_t>(row)]);
+    dwin->repaint(dwin.get());
     display_draw();
     return dwin;
 }
@@ -374,8 +388,8 @@ int display_menu_at(int anchor_x, int anchor_y, const char* title, const char* m
                 break;
             }
 
-    const int x = anchor_x < 0 ? (COLS - m.width) / 2 : anchor_x + 1;
-    const int y = anchor_y < 0 ? (LINES - m.height) / 2 : anchor_y;
+    const int x = anchor_x < 0 ? DISPLAY_CENTRED : anchor_x + 1;
+    const int y = anchor_y < 0 ? DISPLAY_CENTRED : anchor_y;
     display_window_ptr dwin = display_window_new(x, y, m.width, m.height, title);
 
     for (;;) {
@@ -432,6 +446,91 @@ bool display_get_yesno(const char* question, const char* title, const char* yes,
     return display_menu(title, question, options, {}, {}, 1) == 0;
 }
 
+namespace {
+
+// The one-line editor of text and number input: a field of max_len characters
+// with a cursor, in insert or overwrite mode.
+struct line_editor {
+    enum outcome { EDITED, REFUSED, OTHER };
+
+    std::u32string text;
+    std::size_t max_len;
+    bool insert;
+    std::size_t cursor;
+
+    line_editor(std::string_view value, int limit, bool insert_mode)
+        : text(decode_utf8_text(value)), max_len(static_cast<std::size_t>(std::max(limit, 1))), insert(insert_mode)
+    {
+        if (text.size() > max_len)
+            text.resize(max_len);
+        cursor = text.size();
+    }
+
+    std::string value() const { return encode_utf8(text); }
+
+    // Editing and cursor keys; typed characters when typeable says so.
+    outcome edit(int key, bool (*typeable)(int key))
+    {
+        if (display_is_backspace(key)) {
+            if (cursor > 0)
+                text.erase(--cursor, 1);
+            return EDITED;
+        }
+        switch (key) {
+        case KEY_DC:
+            if (cursor < text.size())
+                text.erase(cursor, 1);
+            return EDITED;
+        case KEY_LEFT: cursor -= cursor > 0 ? 1 : 0; return EDITED;
+        case KEY_RIGHT: cursor += cursor < text.size() ? 1 : 0; return EDITED;
+        case KEY_HOME: cursor = 0; return EDITED;
+        case KEY_END: cursor = text.size(); return EDITED;
+        case KEY_IC: insert = !insert; return EDITED;
+        default: break;
+        }
+        if (!typeable(key))
+            return OTHER;
+        if (!insert && cursor < text.size())
+            text[cursor++] = static_cast<char32_t>(key);
+        else if (text.size() < max_len)
+            text.insert(cursor++, 1, static_cast<char32_t>(key));
+        else
+            return REFUSED;
+        return EDITED;
+    }
+
+    // A left click into the field at (row, col) of the window places the cursor.
+    bool click(const display_window* dwin, int row, int col)
+    {
+        const MEVENT& ev = display_mouse_event;
+        const int x = ev.x - dwin->x1 - col;
+        if (!mouse_left_pressed(ev) || ev.y != dwin->y1 + row || x < 0 || x > static_cast<int>(max_len))
+            return false;
+        cursor = std::min(static_cast<std::size_t>(x), text.size());
+        return true;
+    }
+
+    // The field, one cell wider than the text may grow, with the terminal's cursor in it.
+    void draw(display_window* dwin, int row, int col) const
+    {
+        wprint_plain(dwin->window, row, col, colour_attr(GREY50_2), text_pad(value(), static_cast<int>(max_len) + 1));
+        wmove(dwin->window, row, col + text_columns(encode_utf8(text.substr(0, cursor))));
+        curs_set(insert ? 1 : 2);
+    }
+};
+
+bool typeable_text(int key)
+{
+    return key >= 0x20 && key < 0x7F;
+}
+
+bool typeable_digit(int key)
+{
+    return key >= '0' && key <= '9';
+}
+
+} // namespace
+
 std::optional<std::string> display_get_string(const char* title, const char* caption, const char* value, int max_len)
 {
     if (COLS - 4 < max_len + 5)
@@ -458,23 +557,15 @@ std::optional<std::string> display_get_string(const char* title, const char* cap
     max_len = std::clamp(max_len, 1, std::max(std::min(width, COLS) - field_col - 2, 1));
     const int height = caption_rows + (own_row ? 3 : 2);
 
-    display_window_ptr dwin = display_window_new((COLS - width) / 2, (LINES - height) / 2, width, height, title);
-    std::u32string input = decode_utf8_text(value ? value : "");
-    if (static_cast<int>(input.size()) > max_len)
-        input.resize(static_cast<std::size_t>(max_len));
-    std::size_t cursor = input.size();
-    bool insert = true;
+    display_window_ptr dwin = display_window_new(DISPLAY_CENTRED, DISPLAY_CENTRED, width, height, title);
+    line_editor editor(value ? value : "", max_len, true);
     const cursor_guard hide_cursor_at_end;
 
     for (;;) {
-        WINDOW* win = dwin->window;
         attr_t attr = NO_ATTR;
         for (int i = 0; i < caption_rows; i++)
             attr = print_line(dwin.get(), i + 1, 2, dwin->width - 1, attr, lines[static_cast<std::size_t>(i)]);
-        const std::string shown = encode_utf8(input);
-        wprint_plain(win, field_row, field_col, colour_attr(GREY50_2), text_pad(shown, max_len + 1));
-        wmove(win, field_row, field_col + text_columns(encode_utf8(input.substr(0, cursor))));
-        curs_set(insert ? 1 : 2);
+        editor.draw(dwin.get(), field_row, field_col);
         display_draw_with_cursor(dwin.get());
 
         const int key = display_getch(dwin.get());
@@ -482,41 +573,16 @@ std::optional<std::string> display_get_string(const char* title, const char* cap
             break;
         if (key == DK_ESCAPE)
             return std::nullopt;
-        if (display_is_backspace(key)) {
-            if (cursor > 0)
-                input.erase(--cursor, 1);
-        } else if (key == KEY_DC) {
-            if (cursor < input.size())
-                input.erase(cursor, 1);
-        } else if (key == KEY_LEFT) {
-            cursor -= cursor > 0 ? 1 : 0;
-        } else if (key == KEY_RIGHT) {
-            cursor += cursor < input.size() ? 1 : 0;
-        } else if (key == KEY_HOME) {
-            cursor = 0;
-        } else if (key == KEY_END) {
-            cursor = input.size();
-        } else if (key == KEY_IC) {
-            insert = !insert;
-        } else if (key >= 0x20 && key < 0x7F) {
-            if (!insert && cursor < input.size())
-                input[cursor++] = static_cast<char32_t>(key);
-            else if (static_cast<int>(input.size()) < max_len)
-                input.insert(cursor++, 1, static_cast<char32_t>(key));
-            else
-                beep();
-        } else if (key == KEY_MOUSE && mouse_left_pressed(display_mouse_event)
-                   && display_mouse_event.y == dwin->y1 + field_row) {
-            const int x = display_mouse_event.x - dwin->x1 - field_col;
-            if (x >= 0 && x <= max_len)
-                cursor = std::min(static_cast<std::size_t>(x), input.size());
-        } else if (!display_window_move(dwin.get(), key)) {
+        const line_editor::outcome result = editor.edit(key, typeable_text);
+        if (result == line_editor::REFUSED)
             beep();
-        }
+        else if (result == line_editor::OTHER && !(key == KEY_MOUSE && editor.click(dwin.get(), field_row, field_col))
+                 && !display_window_move(dwin.get(), key))
+            beep();
     }
-    if (input.empty())
+    if (editor.text.empty())
         return std::nullopt;
-    return encode_utf8(input);
+    return editor.value();
 }
 
 int display_get_count(const char* caption, int value)
@@ -535,22 +601,19 @@ int display_get_count(const char* caption, int value)
     const int ok_col = std::max((width - text_columns(ok)) / 2, 1);
     const int height = field_row + 4;
 
-    display_window_ptr dwin = display_window_new((COLS - width) / 2, (LINES - height) / 2, width, height, nullptr);
+    display_window_ptr dwin = display_window_new(DISPLAY_CENTRED, DISPLAY_CENTRED, width, height, nullptr);
     value = std::clamp(value, 0, MAX_COUNT);
-    std::string digits = std::to_string(value);
-    std::size_t cursor = 0;
-    bool insert = false;
+    line_editor editor(std::to_string(value), MAX_DIGITS, false);
+    editor.cursor = 0;
+    const auto number = [&] { return editor.text.empty() ? 0 : std::stoi(editor.value()); };
     const cursor_guard hide_cursor_at_end;
 
     for (;;) {
-        WINDOW* win = dwin->window;
         attr_t attr = NO_ATTR;
         for (int i = 0; i < field_row; i++)
             attr = print_line(dwin.get(), i + 1, 2, field_col - 1, attr, lines[static_cast<std::size_t>(i)]);
-        wprint_plain(win, field_row, field_col, colour_attr(GREY50_2), text_pad(digits, 8));
-        wprint_plain(win, ok_row, ok_col, colour_attr(MAGENTA_2), ok);
-        wmove(win, field_row, field_col + static_cast<int>(cursor));
-        curs_set(insert ? 1 : 2);
+        wprint_plain(dwin->window, ok_row, ok_col, colour_attr(MAGENTA_2), ok);
+        editor.draw(dwin.get(), field_row, field_col);
         display_draw_with_cursor(dwin.get());
 
         const int key = keypad_digit(display_getch(dwin.get()));
@@ -560,49 +623,31 @@ int display_get_count(const char* caption, int value)
             return 0;
         if (key == 'd' || key == 'g' || key == 'p' || key == 'y')
             return value;
-        if (key == KEY_HOME) {
-            cursor = 0;
-        } else if (key == KEY_END) {
-            cursor = digits.size();
-        } else if (key == KEY_LEFT) {
-            cursor -= cursor > 0 ? 1 : 0;
-        } else if (key == KEY_RIGHT) {
-            cursor += cursor < digits.size() ? 1 : 0;
-        } else if (display_is_backspace(key)) {
-            if (cursor > 0)
-                digits.erase(--cursor, 1);
-        } else if (key == KEY_DC) {
-            if (cursor < digits.size())
-                digits.erase(cursor, 1);
-        } else if (key == KEY_IC) {
-            insert = !insert;
-        } else if (key >= '0' && key <= '9') {
-            if (!insert && cursor < digits.size())
-                digits[cursor++] = static_cast<char>(key);
-            else if (static_cast<int>(digits.size()) < MAX_DIGITS)
-                digits.insert(cursor++, 1, static_cast<char>(key));
-            else
-                beep();
-        } else if (key == KEY_MOUSE) {
+        const line_editor::outcome result = editor.edit(key, typeable_digit);
+        if (result == line_editor::EDITED)
+            continue;
+        if (result == line_editor::REFUSED) {
+            beep();
+            continue;
+        }
+        if (key == KEY_MOUSE) {
             const MEVENT& ev = display_mouse_event;
             const int row = ev.y - dwin->y1, col = ev.x - dwin->x1;
             if (ev.bstate & (BUTTON4_PRESSED | BUTTON5_PRESSED)) {
-                const int current = digits.empty() ? 0 : std::stoi(digits);
-                const int changed = current + ((ev.bstate & BUTTON4_PRESSED) ? 1 : -1);
-                digits = std::to_string(std::clamp(changed, 0, MAX_COUNT));
-                cursor = digits.size();
-            } else if (mouse_left_pressed(ev) && row == ok_row && col >= ok_col && col < ok_col + text_columns(ok)) {
-                break;
-            } else if (mouse_left_pressed(ev) && row == field_row && col >= field_col && col < field_col + 8) {
-                cursor = std::min(static_cast<std::size_t>(col - field_col), digits.size());
-            } else if (!display_window_move(dwin.get(), key)) {
-                beep();
+                const int changed = number() + ((ev.bstate & BUTTON4_PRESSED) ? 1 : -1);
+                editor.text = decode_utf8_text(std::to_string(std::clamp(changed, 0, MAX_COUNT)));
+                editor.cursor = editor.text.size();
+                continue;
             }
-        } else if (!display_window_move(dwin.get(), key)) {
-            beep();
+            if (mouse_left_pressed(ev) && row == ok_row && col >= ok_col && col < ok_col + text_columns(ok))
+                break;
+            if (editor.click(dwin.get(), field_row, field_col))
+                continue;
         }
+        if (!display_window_move(dwin.get(), key))
+            beep();
     }
-    return digits.empty() ? 0 : std::stoi(digits);
+    return number();
 }
 
 namespace {
@@ -660,19 +705,21 @@ direction display_get_direction(const char* title, const char* message, const st
     width = std::max(std::min(width, COLS - 4), 1);
     const int x1 = (std::min(MAP_MAX_X, COLS) - width) / 2;
     const int y1 = LINES / 2 - 4;
-    display_window_ptr dwin = display_window_new(x1, y1, width, 10, title);
-    WINDOW* win = dwin->window;
-
-    if (message)
-        wcprint(win, text_attr(), NO_ATTR, WHITE_2, 1, std::max((width - message_len) / 2, 1), message);
     const int c = std::max(1, (width - 5) / 2);
-    wprint_plain(win, 4, c + 1, text_attr(), "\\|/");
-    wprint_plain(win, 5, c + 1, text_attr(), "- -");
-    wprint_plain(win, 6, c + 1, text_attr(), "/|\\");
-    for (const auto& point : compass_points)
-        if (allowed[point.dir])
-            wprint_plain(win, point.row, c + point.column, colour_attr(CYAN_2),
-                         std::string(1, static_cast<char>('0' + point.dir)));
+    display_window_ptr dwin = display_window_new(x1, y1, width, 10, title);
+    dwin->repaint = [&](display_window* w) {
+        WINDOW* win = w->window;
+        if (message)
+            wcprint(win, text_attr(), NO_ATTR, WHITE_2, 1, std::max((width - message_len) / 2, 1), message);
+        wprint_plain(win, 4, c + 1, text_attr(), "\\|/");
+        wprint_plain(win, 5, c + 1, text_attr(), "- -");
+        wprint_plain(win, 6, c + 1, text_attr(), "/|\\");
+        for (const auto& point : compass_points)
+            if (allowed[point.dir])
+                wprint_plain(win, point.row, c + point.column, colour_attr(CYAN_2),
+                             std::string(1, static_cast<char>('0' + point.dir)));
+    };
+    dwin->repaint(dwin.get());
     display_draw();
 
     for (;;) {

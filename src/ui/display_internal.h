@@ -4,7 +4,9 @@
 #include <curses.h>
 #include <panel.h>
 
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +38,16 @@ struct display_window {
     void* destructor_data = nullptr;
     bool closable = true;
     window_scrollbar scrollbar;
+    // Place and size as asked for (x and y may be DISPLAY_CENTRED), taken up
+    // again whenever the terminal changes its size.
+    int want_x = 0;
+    int want_y = 0;
+    int want_width = 0;
+    int want_height = 0;
+    // Opened over the small-screen notice (the quit question): it answers its own keys.
+    bool over_notice = false;
+    // Draws content that the owner does not draw again after every key.
+    std::function<void(display_window*)> repaint;
 };
 
 // Screen coordinates of the scroll bar drawn last; col is -1 when there is none.
@@ -68,6 +80,16 @@ attr_t colour_attr(colour_t c);
 // Called before every key is read: the screen is up to date then. Tests look at it here.
 extern void (*display_before_key)();
 
+// The clock that paces a held scroll arrow; tests put in their own.
+using display_clock_fn = std::chrono::steady_clock::time_point (*)();
+extern display_clock_fn display_clock;
+
+// Whether the main screen shows the notice that the terminal is too small;
+// until it grows, only resizing and the quit key act.
+bool display_notice_shown();
+// Gives every window its own size again within the screen and places it anew.
+void display_windows_fit_screen();
+
 // A key from win (or the screen) as the terminal sent it, without translations;
 // ERR when timeout_ms (when not negative) passes without input.
 int display_read_key(WINDOW* win, int timeout_ms);
@@ -94,7 +116,37 @@ std::string text_cut(std::string_view str, int cols);
 std::string text_pad(std::string_view str, int cols);
 // Display columns of the longest line, mark-up not counted.
 int text_width(const std::vector<std::string>& lines);
-// The text without its tags, as the printer shows it: a lone backtick stays.
+// Walks text with mark-up, handing literal runs to text and tag names to tag.
+// Where a tag could start, a doubled backtick is one literal backtick (see
+// markup_escape); a backtick without a partner is literal too.
+template <typename Text, typename Tag>
+void markup_walk(std::string_view str, Text&& text, Tag&& tag)
+{
+    std::size_t i = 0;
+    while (i < str.size()) {
+        const std::size_t open = str.find('`', i);
+        if (open == std::string_view::npos) {
+            text(str.substr(i));
+            return;
+        }
+        if (open > i)
+            text(str.substr(i, open - i));
+        if (open + 1 < str.size() && str[open + 1] == '`') {
+            text(str.substr(open, 1));
+            i = open + 2;
+            continue;
+        }
+        const std::size_t close = str.find('`', open + 1);
+        if (close == std::string_view::npos) {
+            text(str.substr(open));
+            return;
+        }
+        tag(str.substr(open + 1, close - open - 1));
+        i = close + 1;
+    }
+}
+
+// The text without its tags, as the printer shows it.
 std::string markup_strip(std::string_view str);
 // Wraps text with mark-up into lines of at most width visible columns.
 std::vector<std::string> markup_wrap(std::string_view str, int width, int indent);

@@ -85,8 +85,9 @@ struct targeting {
                         display_paint_glyph(pos, L'*', ELECTRIC_BLUE);
                 }
         } else {
-            wattrset(stdscr, colour_attr(WHITE) | A_REVERSE | A_BOLD);
-            mvwchgat(stdscr, cursor.y, cursor.x, 1, A_REVERSE | A_BOLD, static_cast<short>(WHITE), nullptr);
+            // The pair that shows white on this terminal, not pair number WHITE.
+            const attr_t attr = colour_attr(WHITE) | A_REVERSE | A_BOLD;
+            mvwchgat(stdscr, cursor.y, cursor.x, 1, attr & ~A_COLOR, static_cast<short>(PAIR_NUMBER(attr)), nullptr);
         }
         display_draw();
     }

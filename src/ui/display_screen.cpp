@@ -19,9 +19,16 @@
 
 namespace {
 
-// Columns and rows the map, the frame and the status lines need.
-constexpr int MIN_COLS = 76;
-constexpr int MIN_ROWS = 20;
+constexpr int STATUS_COL = 70;  // the attribute column, beside the map
+constexpr int MESSAGE_ROW = 20; // the first message line, below the status lines
+// The widest row of the status area is the gold ("$%-7d") at the status column.
+constexpr int MIN_COLS = STATUS_COL + 8;
+// The status area and at least one message line.
+constexpr int MIN_ROWS = MESSAGE_ROW + 1;
+
+constexpr attr_t NO_ATTR = static_cast<attr_t>(COLOURLESS);
+
+bool notice_shown = false;
 
 void put_glyph(int y, int x, wchar_t glyph, attr_t attr)
 {
@@ -198,22 +205,21 @@ void paint_attributes(const player* p)
         const colour_t colour = r.current > static_cast<int>(r.base)   ? GREEN_HAZE
                                 : r.current < static_cast<int>(r.base) ? STRAWBERRY_RED
                                                                         : WHITE;
-        clear_from(1 + i, 70);
-        print_at(1 + i, 70, colour_attr(WHITE), r.label);
-        print_at(1 + i, 74, colour_attr(colour), strf("%2d", r.current));
+        clear_from(1 + i, STATUS_COL);
+        print_at(1 + i, STATUS_COL, colour_attr(colour), strf("%s%2d", r.label, r.current));
     }
 
     const int width = std::max(COLS - 71, 1);
     clear_from(6, 68);
-    clear_from(7, 70);
+    clear_from(7, STATUS_COL);
     if (p->eq_weapon)
-        print_at(7, 70, colour_attr(WHITE), text_cut(item_describe_gc(game_item_get(morvu, p->eq_weapon), true, true, false, GC_NOM), width));
+        print_at(7, STATUS_COL, colour_attr(WHITE), text_cut(item_describe_gc(game_item_get(morvu, p->eq_weapon), true, true, false, GC_NOM), width));
     else
-        print_at(7, 70, colour_attr(LUMINOUS_RED), text_cut(_("unarmed"), width));
-    clear_from(8, 70);
-    print_at(8, 70, colour_attr(WHITE), strf("AC: %2u", player_get_ac(p)));
-    clear_from(9, 70);
-    print_at(9, 70, colour_attr(PIRATE_GOLD), strf("$%-7u", player_get_gold(p)));
+        print_at(7, STATUS_COL, colour_attr(LUMINOUS_RED), text_cut(_("unarmed"), width));
+    clear_from(8, STATUS_COL);
+    print_at(8, STATUS_COL, colour_attr(WHITE), strf("AC: %2u", player_get_ac(p)));
+    clear_from(9, STATUS_COL);
+    print_at(9, STATUS_COL, colour_attr(PIRATE_GOLD), strf("$%-7u", player_get_gold(p)));
     clear_from(10, 68);
 }
 
@@ -241,50 +247,76 @@ void paint_effects(const player* p)
     }
 
     for (int row = 11; row <= MAP_MAX_Y; row++)
-        clear_from(row, 70);
+        clear_from(row, STATUS_COL);
     // The status lines lie below row 17: what does not fit ends in an ellipsis.
     const int rows = MAP_MAX_Y - 11 + 1;
     for (int i = 0; i < static_cast<int>(lines.size()) && i < rows; i++) {
         const bool last = i == rows - 1 && static_cast<int>(lines.size()) > rows;
         if (last)
-            print_at(11 + i, 70, colour_attr(CORNFLOWER_BLUE), "...");
+            print_at(11 + i, STATUS_COL, colour_attr(CORNFLOWER_BLUE), "...");
         else
-            wcprint(stdscr, colour_attr(CORNFLOWER_BLUE), colour_attr(CORNFLOWER_BLUE), BLACK, 11 + i, 70, lines[i]);
+            wcprint(stdscr, colour_attr(CORNFLOWER_BLUE), colour_attr(CORNFLOWER_BLUE), BLACK, 11 + i, STATUS_COL, lines[i]);
     }
 }
 
 struct message_line {
     std::string text;
     std::uint32_t gtime;
+    bool mark = false; // printed as it is, not as mark-up
 };
 
 void paint_messages()
 {
-    const int first_row = 20;
-    const int rows = LINES - first_row;
+    const int rows = LINES - MESSAGE_ROW;
     if (rows <= 0)
         return;
     const message_log* log = morvu->log.get();
     const int width = std::max(COLS, 1);
 
     std::vector<message_line> lines;
-    if (!log->buffer.empty())
-        for (auto& line : text_wrap(log->buffer, width, 2))
+    // The colour that mark-up opened before the first line shown.
+    attr_t open = NO_ATTR;
+    if (!log->buffer.empty()) {
+        text turn = markup_wrap(log->buffer, width, 2);
+        if (static_cast<int>(turn.size()) > rows) {
+            // The newest text must be seen: an over-long turn shows its end,
+            // below a line that points to the rest.
+            const std::size_t keep = static_cast<std::size_t>(std::max(rows - 1, 1));
+            const std::size_t dropped = turn.size() - keep;
+            for (std::size_t i = 0; i < dropped; i++)
+                open = markup_attr_after(NO_ATTR, open, BLACK, turn[i]);
+            turn.erase(turn.begin(), turn.begin() + static_cast<std::ptrdiff_t>(dropped));
+            if (rows > 1)
+                lines.push_back({strf("%s %s", display_glyph_text(DG_UARROW), _("More in the message history (Ctrl-R)")),
+                                 log->gtime, true});
+            else if (turn.front().starts_with("  "))
+                turn.front().replace(0, 1, display_glyph_text(DG_UARROW)); // the mark takes the indent
+        }
+        for (auto& line : turn)
             lines.push_back({std::move(line), log->gtime});
+    }
     for (std::size_t i = log->entries.size(); i-- > 0 && static_cast<int>(lines.size()) < rows;)
-        for (auto& line : text_wrap(log->entries[i].message, width, 2))
+        for (auto& line : markup_wrap(log->entries[i].message, width, 2))
             lines.push_back({std::move(line), log->entries[i].gtime});
 
-    attr_t carried = colour_attr(OSLO_GREY);
     for (int i = 0; i < rows; i++) {
-        clear_from(first_row + i, 0);
+        const int row = MESSAGE_ROW + i;
+        clear_from(row, 0);
         if (i >= static_cast<int>(lines.size()))
             continue;
-        const bool fresh = i == 0 && lines[i].gtime + 5 > log->gtime;
+        const message_line& line = lines[static_cast<std::size_t>(i)];
+        // Only the top line, when recent, stands out; wrapped lines are history's grey.
+        const bool fresh = i == 0 && line.gtime + 5 > log->gtime;
         const attr_t base = colour_attr(fresh ? WHITE : OSLO_GREY);
         // Mark-up colours run on only within the lines of one turn.
-        const bool same_turn = i > 0 && lines[i].gtime == lines[i - 1].gtime;
-        carried = wcprint(stdscr, base, same_turn ? carried : base, BLACK, first_row + i, 0, lines[i].text);
+        if (i > 0 && line.gtime != lines[static_cast<std::size_t>(i - 1)].gtime)
+            open = NO_ATTR;
+        if (line.mark) {
+            print_at(row, 0, base, line.text);
+            continue;
+        }
+        wcprint(stdscr, base, open, BLACK, row, 0, line.text);
+        open = markup_attr_after(NO_ATTR, open, BLACK, line.text);
     }
 }
 
@@ -294,7 +326,8 @@ void display_paint_screen(player* p)
 {
     if (!display_available() || !morvu || !p)
         return;
-    if (screen_too_small()) {
+    notice_shown = screen_too_small();
+    if (notice_shown) {
         paint_size_notice();
         display_draw();
         return;
@@ -306,6 +339,11 @@ void display_paint_screen(player* p)
     paint_effects(p);
     paint_messages();
     display_draw();
+}
+
+bool display_notice_shown()
+{
+    return notice_shown && display_available() && morvu;
 }
 
 void display_clear()

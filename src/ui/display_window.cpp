@@ -130,17 +130,40 @@ void place_window(display_window* dwin, int x1, int y1)
     }
 }
 
-// After the terminal changed its size: curses has shrunk what no longer fits.
-void fit_windows_to_screen()
+// Where a window of size cells starts on a screen of screen cells, as asked or centred.
+int window_start(int want, int size, int screen)
 {
-    for (display_window* dwin : windows) {
-        int h, w;
-        getmaxyx(dwin->window, h, w);
-        dwin->width = w;
-        dwin->height = h;
-        place_window(dwin, dwin->x1, dwin->y1);
-        window_draw_frame(dwin);
+    const int start = want == DISPLAY_CENTRED ? (screen - size) / 2 : want;
+    return std::clamp(start, 0, std::max(screen - size, 0));
+}
+
+// The asked size within the screen.
+int window_extent(int want, int screen)
+{
+    return std::clamp(want, 1, std::max(screen, 1));
+}
+
+// Gives a window its asked size again and places it anew; curses shrinks windows
+// that no longer fit and stretches those that touch the edge of a growing screen.
+void fit_window(display_window* dwin)
+{
+    const int width = window_extent(dwin->want_width, COLS);
+    const int height = window_extent(dwin->want_height, LINES);
+    int h, w;
+    getmaxyx(dwin->window, h, w);
+    if (w != width || h != height) {
+        // At the corner every size that fits the screen can be taken.
+        move_panel(dwin->panel, 0, 0);
+        wresize(dwin->window, height, width);
+        werase(dwin->window);
     }
+    dwin->width = width;
+    dwin->height = height;
+    move_panel(dwin->panel, window_start(dwin->want_y, height, LINES), window_start(dwin->want_x, width, COLS));
+    getbegyx(dwin->window, dwin->y1, dwin->x1);
+    window_draw_frame(dwin);
+    if (dwin->repaint)
+        dwin->repaint(dwin);
 }
 
 // Moves the window with the pointer while the left button is held on its title bar.
@@ -193,22 +216,25 @@ int scroll_arrow_at(const display_window* dwin, int x, int y)
 struct held_arrow {
     const display_window* dwin = nullptr;
     int key = 0;
+    std::chrono::steady_clock::time_point due; // of the next repeat
 };
 held_arrow held;
 
-constexpr int REPEAT_MS = 120;
+constexpr std::chrono::milliseconds REPEAT{120};
 
 // The repeated key while the arrow is held, or 0 once it is let go.
 int repeat_held_arrow(display_window* dwin)
 {
-    using clock = std::chrono::steady_clock;
     for (;;) {
-        const auto start = clock::now();
-        const int key = display_read_key(dwin->window, REPEAT_MS);
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(held.due - display_clock());
+        const int key = display_read_key(dwin->window, static_cast<int>(std::max<long long>(wait.count(), 0)));
         if (key == ERR) {
-            // An early ERR is the end of input, not the pause of a held button.
-            if (clock::now() - start >= std::chrono::milliseconds(REPEAT_MS / 2))
+            // Silence until the repeat is due is the held button (curses may wake
+            // a little early); an ERR well before it is the end of input.
+            if (display_clock() + REPEAT / 2 >= held.due) {
+                held.due = display_clock() + REPEAT;
                 return held.key;
+            }
             held = {};
             return 0;
         }
@@ -237,7 +263,14 @@ int repeat_held_arrow(display_window* dwin)
     }
 }
 
+std::chrono::steady_clock::time_point steady_now()
+{
+    return std::chrono::steady_clock::now();
+}
+
 } // namespace
+
+display_clock_fn display_clock = steady_now;
 
 void display_window_deleter::operator()(display_window* dwin) const
 {
@@ -253,10 +286,14 @@ display_window_ptr display_window_new(int x1, int y1, int width, int height, con
 {
     morvu_assert(display_available());
     display_window_ptr dwin(std::make_unique<display_window>().release());
-    dwin->width = std::clamp(width, 1, std::max(COLS, 1));
-    dwin->height = std::clamp(height, 1, std::max(LINES, 1));
-    dwin->x1 = std::clamp(x1, 0, std::max(COLS - dwin->width, 0));
-    dwin->y1 = std::clamp(y1, 0, std::max(LINES - dwin->height, 0));
+    dwin->want_x = x1;
+    dwin->want_y = y1;
+    dwin->want_width = width;
+    dwin->want_height = height;
+    dwin->width = window_extent(width, COLS);
+    dwin->height = window_extent(height, LINES);
+    dwin->x1 = window_start(x1, dwin->width, COLS);
+    dwin->y1 = window_start(y1, dwin->height, LINES);
     if (title)
         dwin->title = title;
 
@@ -269,6 +306,7 @@ display_window_ptr display_window_new(int x1, int y1, int width, int height, con
     window_draw_frame(dwin.get());
     windows.push_back(dwin.get());
     repaint_beneath();
+    dwin->over_notice = display_notice_shown();
     return dwin;
 }
 
@@ -301,6 +339,12 @@ void display_windows_destroy_all()
     }
     held = {};
     repaint_beneath();
+}
+
+void display_windows_fit_screen()
+{
+    for (display_window* dwin : windows)
+        fit_window(dwin);
 }
 
 void display_window_set_destructor(display_window* dwin, void (*destructor)(void*), void* data)
@@ -365,7 +409,7 @@ bool display_window_move(display_window* dwin, int key)
         repaint_beneath();
         return true;
     case KEY_RESIZE:
-        fit_windows_to_screen();
+        display_windows_fit_screen();
         clearok(curscr, TRUE);
         repaint_beneath();
         return true;
@@ -413,7 +457,7 @@ int display_scroll_getch(display_window* dwin, bool autoscroll)
 
     if (const int arrow = scroll_arrow_at(dwin, ev.x, ev.y)) {
         if (autoscroll && (ev.bstate & BUTTON1_PRESSED))
-            held = {dwin, arrow};
+            held = {dwin, arrow, display_clock() + REPEAT};
         return arrow;
     }
     if (ev.x != dwin->x1 + dwin->width - 1 || dwin->height < 4)

@@ -14,7 +14,7 @@ wait_for "Kim"
 expect_contains "$(screen)" "Welcome to Morvu 0.8.0!" "message area on 80 x 24"
 
 tmux resize-window -t "$session" -x 60 -y 15
-wait_for "Please enlarge the terminal to at least 76 x 20"
+wait_for "Please enlarge the terminal to at least 78 x 21"
 tmux resize-window -t "$session" -x 90 -y 25
 wait_for "Lvl: Town"
 

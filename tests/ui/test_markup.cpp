@@ -1,6 +1,7 @@
 // The mark-up printer and the measuring of UTF-8 text in display columns.
 #include <gtest/gtest.h>
 
+#include "core/utils.h"
 #include "virtual_terminal.h"
 
 namespace {
@@ -62,7 +63,7 @@ TEST(Markup, ReadyMadeTextIsPrintedAsItIs)
         {"Bob`s axe", "Bob`s axe"},        // a lone backtick in a typed name
         {"`", "`"},                        //
         {"trailing`", "trailing`"},        //
-        {"``empty tag", "empty tag"},      //
+        {"``doubled", "`doubled"},         // an escaped backtick
         {"20% of %s %d %n", "20% of %s %d %n"}, // never a format
         {"tab\there", "tab here"},         // control characters take one blank
     };
@@ -70,6 +71,32 @@ TEST(Markup, ReadyMadeTextIsPrintedAsItIs)
         const printed p = print_in_window(c.text);
         EXPECT_EQ(p.row.substr(3, std::string(c.shown).size()), c.shown) << c.text;
     }
+}
+
+TEST(Markup, EscapedTypedTextIsShownAsTyped)
+{
+    virtual_terminal term;
+    const std::string typed = "a`b `EMPH`big` c`";
+    const std::string escaped = markup_escape(typed);
+    EXPECT_EQ(markup_strip(escaped), typed);
+    EXPECT_EQ(text_width({escaped}), text_columns(typed));
+
+    const printed p = print_in_window("`EMPH`" + escaped + "`end` x");
+    EXPECT_EQ(p.row.substr(3, typed.size() + 2), typed + " x");
+    for (int x = 1; x <= static_cast<int>(typed.size()); x++)
+        EXPECT_EQ(p.screen.at(1, x).pair, pair_of(BLACK_2)) << "no tag opened or closed inside, at " << x;
+    EXPECT_EQ(p.screen.at(1, static_cast<int>(typed.size()) + 2).pair, pair_of(BLUE_2));
+
+    // Wrapped lines measure each backtick as the column it takes, and keep it escaped.
+    const text lines = markup_wrap(escaped + " " + escaped + " " + escaped, static_cast<int>(typed.size()), 0);
+    ASSERT_EQ(lines.size(), 3u);
+    for (const auto& line : lines)
+        EXPECT_EQ(markup_strip(line), typed);
+
+    // A menu with a typed name keeps its hot keys and shows the name.
+    term.input({key('b')});
+    EXPECT_EQ(display_menu("Settings", nullptr, {"`KEY`a`end`) " + escaped, "`KEY`b`end`) back"}), 1);
+    EXPECT_TRUE(term.last().contains("a) " + typed));
 }
 
 TEST(Markup, PrintingStopsAtTheWindowBorder)

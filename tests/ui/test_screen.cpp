@@ -4,11 +4,13 @@
 #include <memory>
 
 #include "combat/effects.h"
+#include "core/i18n.h"
 #include "dungeon/fov.h"
 #include "dungeon/map.h"
 #include "items/items.h"
 #include "player/player.h"
 #include "support/game_fixture.h"
+#include "ui/display_position.h"
 #include "ui/display_screen.h"
 #include "ui/virtual_terminal.h"
 
@@ -16,11 +18,13 @@ namespace {
 
 class Screen : public game_test {
 protected:
-    void open(int lines = 25, int cols = 90)
+    void open(int lines = 25, int cols = 90, const char* type = "xterm-256color")
     {
+        term.reset();
         virtual_terminal::options o;
         o.lines = lines;
         o.cols = cols;
+        o.type = type;
         term = std::make_unique<virtual_terminal>(o);
     }
 
@@ -158,28 +162,99 @@ TEST_F(Screen, EffectsStopAboveTheStatusLines)
     EXPECT_EQ(s.find_col(18, "HP"), 46);
 }
 
-TEST_F(Screen, MessageAreaShowsTheNewestTurnInWhite)
+TEST_F(Screen, AttributeLabelsTakeTheColourOfTheirValue)
+{
+    open();
+    give(ET_INC_STR, 10, 2);
+    give(ET_DEC_DEX, 10, 2);
+    const screen_snapshot s = paint();
+    struct attribute_case {
+        int row;
+        const char* label;
+        colour_t colour;
+    };
+    const attribute_case cases[] = {
+        {1, "STR", GREEN_HAZE},     // above the base value
+        {2, "DEX", STRAWBERRY_RED}, // below it
+        {3, "CON", WHITE},          // equal
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(s.find_col(c.row, c.label), 70) << c.label;
+        EXPECT_EQ(s.at(c.row, 70).pair, pair_of(c.colour)) << c.label << " label";
+        EXPECT_EQ(s.at(c.row, 75).pair, pair_of(c.colour)) << c.label << " value";
+    }
+}
+
+TEST_F(Screen, OnlyTheFirstLineOfTheNewestTurnIsWhite)
 {
     open();
     for (int t = 0; t < 8; t++) {
-        log_add_entry(morvu->log.get(), "message %d", t);
+        if (t == 7) {
+            // A turn of two lines whose mark-up colour runs on into its second line only.
+            const std::string coloured = "`LIGHT_MAGENTA`" + std::string(80, 'c') + " " + std::string(20, 'd');
+            log_add_entry(morvu->log.get(), "%s", coloured.c_str());
+        } else {
+            log_add_entry(morvu->log.get(), "message %d", t);
+        }
         morvu->gtime++;
         log_set_time(morvu->log.get(), morvu->gtime);
     }
-    log_add_entry(morvu->log.get(), "%s", "current 20% of it");
+    const std::string wrapped = std::string(80, 'a') + " " + std::string(20, 'b');
+    log_add_entry(morvu->log.get(), "%s", wrapped.c_str());
     const screen_snapshot s = paint();
-    EXPECT_EQ(s.row(20).substr(0, 17), "current 20% of it");
+    EXPECT_EQ(s.row(20).substr(0, 3), "aaa");
     EXPECT_EQ(s.at(20, 0).pair, pair_of(WHITE));
-    EXPECT_EQ(s.row(21).substr(0, 9), "message 7");
-    EXPECT_EQ(s.at(21, 0).pair, pair_of(OSLO_GREY));
-    EXPECT_EQ(s.row(24).substr(0, 9), "message 4");
+    EXPECT_EQ(s.row(21).substr(0, 5), "  bbb");
+    EXPECT_EQ(s.at(21, 2).pair, pair_of(OSLO_GREY)) << "the wrapped line of the newest turn";
+    EXPECT_EQ(s.at(22, 0).pair, pair_of(LIGHT_MAGENTA));
+    EXPECT_EQ(s.row(23).substr(0, 5), "  ddd");
+    EXPECT_EQ(s.at(23, 2).pair, pair_of(LIGHT_MAGENTA));
+    EXPECT_EQ(s.row(24).substr(0, 9), "message 6");
+    EXPECT_EQ(s.at(24, 0).pair, pair_of(OSLO_GREY)) << "the colour ends with its turn";
 }
 
-TEST_F(Screen, SmallTerminalAsksForRoom)
+TEST_F(Screen, AnOverlongTurnShowsItsEnd)
 {
-    open(15, 60);
-    const screen_snapshot s = paint();
-    EXPECT_TRUE(s.contains("Please enlarge the terminal to at least 76 x 20")) << s.dump();
+    std::string turn = "`LIGHT_MAGENTA`";
+    for (int i = 0; i < 100; i++)
+        turn += strf("word%02d ", i);
+    turn += "newest";
+    log_add_entry(morvu->log.get(), "%s", turn.c_str());
+
+    open(25, 90);
+    screen_snapshot s = paint();
+    EXPECT_NE(s.row(20).find("Ctrl-R"), std::string::npos) << "a mark points to the history";
+    EXPECT_EQ(s.at(20, 0).pair, pair_of(WHITE));
+    EXPECT_NE(s.row(24).find("newest"), std::string::npos) << s.dump();
+    EXPECT_EQ(s.find_col(24, "newest") >= 0 ? s.at(24, s.find_col(24, "newest")).pair : -1, pair_of(LIGHT_MAGENTA))
+        << "the colour opened in the lines left out";
+
+    // With a single message line, that line is the newest one, marked in its indent.
+    open(21, 90);
+    s = paint();
+    EXPECT_NE(s.row(20).find("newest"), std::string::npos) << s.dump();
+    EXPECT_EQ(s.at(20, 0).ch, "▲");
+}
+
+TEST_F(Screen, SmallestSizeHoldsTheStatusAreaAndOneMessageLine)
+{
+    struct size_case {
+        int lines, cols;
+        bool plays;
+    };
+    const size_case cases[] = {{21, 78, true}, {20, 78, false}, {21, 77, false}, {15, 60, false}};
+    inv_add(&morvu->p->inventory, item_new(IT_GOLD, 1234567)); // seven digits fill the gold field
+    for (const auto& c : cases) {
+        SCOPED_TRACE(strf("%d x %d", c.cols, c.lines));
+        open(c.lines, c.cols);
+        const screen_snapshot s = paint();
+        EXPECT_EQ(s.contains("Please enlarge the terminal to at least 78 x 21"), !c.plays) << s.dump();
+        if (!c.plays)
+            continue;
+        EXPECT_EQ(s.find_col(19, "Lvl: Town"), 68);
+        EXPECT_EQ(s.find_col(9, "$1234567"), 70);
+        EXPECT_TRUE(s.row(20).find("Welcome to Morvu") != std::string::npos);
+    }
 }
 
 TEST_F(Screen, EightyByTwentyFourPlays)
@@ -188,4 +263,41 @@ TEST_F(Screen, EightyByTwentyFourPlays)
     const screen_snapshot s = paint();
     EXPECT_EQ(s.find_col(19, "Lvl: Town"), 68);
     EXPECT_TRUE(s.row(20).find("Welcome to Morvu") != std::string::npos);
+}
+
+TEST_F(Screen, WhileTooSmallOnlyResizeAndQuitAct)
+{
+    open(25, 90);
+    display_window_ptr before = display_window_new(DISPLAY_CENTRED, DISPLAY_CENTRED, 30, 6, "inventory");
+    resize_term(15, 60);
+    paint();
+    term->input({key('l'), key(DK_CTRL('r')), press(3, 3), key(DK_ESCAPE), key(KEY_RESIZE)});
+    EXPECT_EQ(display_getch(), KEY_RESIZE) << "steps, the history, clicks and Escape are swallowed";
+    term->input({key('x'), key(KEY_RESIZE)});
+    EXPECT_EQ(display_getch(before.get()), KEY_RESIZE) << "also in a window opened before";
+    term->input({key('j'), key(DK_CTRL('q'))});
+    EXPECT_EQ(display_getch(), DK_CTRL('q'));
+    term->input({key('y')});
+    EXPECT_TRUE(display_get_yesno("Are you sure you want to quit?")) << "the quit question answers over the notice";
+
+    resize_term(25, 90);
+    paint();
+    term->input({key('l')});
+    EXPECT_EQ(display_getch(), 'l');
+}
+
+TEST_F(Screen, TargetingCursorIsReverseBoldWhiteOnEightColours)
+{
+    open(25, 90, "xterm");
+    ASSERT_EQ(COLORS, 8);
+    term->input({key(DK_ESCAPE)});
+    player* p = morvu->p.get();
+    EXPECT_FALSE(pos_valid(display_get_new_position(p, p->pos, "Look", false, false, true, 0, false, false)));
+    const screen_cell& cursor = term->last().at(p->pos.y, p->pos.x);
+    EXPECT_EQ(cursor.pair, pair_of(WHITE));
+    EXPECT_TRUE(cursor.attrs & A_REVERSE);
+    EXPECT_TRUE(cursor.attrs & A_BOLD);
+    short fg, bg;
+    pair_content(cursor.pair, &fg, &bg);
+    EXPECT_NE(fg, bg) << "not black on black";
 }

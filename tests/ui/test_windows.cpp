@@ -2,8 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
+#include "core/i18n.h"
+#include "support/tempdir.h"
 #include "virtual_terminal.h"
 
 TEST(Windows, FrameShowsTitleCloseButtonAndCaption)
@@ -240,15 +241,76 @@ TEST(Windows, HidingAndShowingAll)
     EXPECT_TRUE(virtual_terminal::snapshot().contains("Shown"));
 }
 
-TEST(Windows, ResizeFitsWindowsIntoTheNewScreen)
+TEST(Windows, ResizeGivesWindowsTheirOwnSizeAndPlaceAgain)
 {
     virtual_terminal term;
-    display_window_ptr dwin = display_window_new(50, 15, 25, 8, "t");
-    resize_term(12, 40);
-    EXPECT_TRUE(display_window_move(dwin.get(), KEY_RESIZE));
-    EXPECT_LE(dwin->x1 + dwin->width, 40);
-    EXPECT_LE(dwin->y1 + dwin->height, 12);
-    EXPECT_TRUE(display_window_move(dwin.get(), DK_CTRL('l')));
+    display_window_ptr centred = display_window_new(DISPLAY_CENTRED, DISPLAY_CENTRED, 30, 8, "menu");
+    display_window_ptr placed = display_window_new(50, 15, 25, 8, "t");
+    display_window_ptr popup = display_popup(2, 2, 25, nullptr, "kept text", 0);
+    struct resize_case {
+        int lines, cols;
+        int centred_x, centred_y, centred_w, centred_h;
+        int placed_x, placed_y;
+    };
+    const resize_case cases[] = {
+        {8, 30, 0, 0, 30, 8, 5, 0},     // both windows touch the edges of the small screen
+        {24, 80, 25, 8, 30, 8, 50, 15}, // and do not stretch with it when it grows again
+        {6, 20, 0, 0, 20, 6, 0, 0},     // cut to the screen
+        {30, 100, 35, 11, 30, 8, 50, 15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(strf("%d x %d", c.cols, c.lines));
+        resize_term(c.lines, c.cols);
+        term.input({key(KEY_RESIZE)});
+        EXPECT_EQ(display_getch(), KEY_RESIZE);
+        EXPECT_EQ(centred->x1, c.centred_x);
+        EXPECT_EQ(centred->y1, c.centred_y);
+        EXPECT_EQ(centred->width, c.centred_w);
+        EXPECT_EQ(centred->height, c.centred_h);
+        EXPECT_EQ(getmaxx(centred->window), c.centred_w);
+        EXPECT_EQ(getmaxy(centred->window), c.centred_h);
+        EXPECT_EQ(placed->x1, c.placed_x);
+        EXPECT_EQ(placed->y1, c.placed_y);
+        EXPECT_EQ(getmaxx(placed->window), std::min(25, c.cols));
+        display_draw();
+        const screen_snapshot s = virtual_terminal::snapshot();
+        EXPECT_EQ(s.at(c.centred_y + c.centred_h - 1, c.centred_x).ch, "└") << s.dump();
+    }
+    EXPECT_TRUE(virtual_terminal::snapshot().contains("kept text")) << "a pop-up draws its text again";
+    EXPECT_TRUE(display_window_move(placed.get(), KEY_RESIZE));
+    EXPECT_TRUE(display_window_move(placed.get(), DK_CTRL('l')));
+}
+
+TEST(Windows, TitleOfTheTerminalWindowIsSetAndGivenBack)
+{
+    const std::string title = strf("Morvu %s", MORVU_VERSION);
+    struct title_case {
+        const char* type;
+        std::string set;      // sent when the screen opens
+        std::string restored; // sent when it closes
+    };
+    const title_case cases[] = {
+        {"xterm-256color", "\033[22;0t\033]0;" + title + "\007", "\033[23;0t"}, // the xterm title stack
+        {"tmux-256color", "\033]0;" + title + "\007", "\033]0;\007"},        // the status-line capabilities
+        {"vt100", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        temp_dir dir;
+        virtual_terminal::options o;
+        o.type = c.type;
+        o.output = dir.file("out");
+        virtual_terminal term(o);
+        const std::string opened = term.output();
+        display_shutdown();
+        const std::string sent = term.output();
+        if (c.set.empty()) {
+            EXPECT_EQ(sent.find(title), std::string::npos);
+            continue;
+        }
+        EXPECT_NE(opened.find(c.set), std::string::npos);
+        EXPECT_NE(sent.find(c.restored, opened.size()), std::string::npos);
+    }
 }
 
 // What a real terminal sends, read through the escape-sequence decoding.
@@ -296,26 +358,49 @@ TEST(TerminalInput, KeypadCtrlArrowsAndMouseSequences)
     EXPECT_EQ(display_getch(dwin.get()), 'z');
 }
 
+namespace {
+
+// A clock that moves only when the test says so.
+struct manual_clock {
+    static inline std::chrono::steady_clock::time_point now{};
+    manual_clock() { display_clock = [] { return now; }; }
+    ~manual_clock() { display_clock = [] { return std::chrono::steady_clock::now(); }; }
+    manual_clock(const manual_clock&) = delete;
+    manual_clock& operator=(const manual_clock&) = delete;
+    void advance(int ms) const { now += std::chrono::milliseconds(ms); }
+};
+
+} // namespace
+
 TEST(TerminalInput, HeldScrollArrowRepeats)
 {
     virtual_terminal::options o;
     o.pipe_input = true;
     virtual_terminal term(o);
+    const manual_clock clock;
     display_window_ptr dwin = display_window_new(0, 0, 20, 12, "t");
     display_window_scrollbar(dwin.get(), 0, 4, 16);
 
     term.type("\033[<0;20;11M"); // press on the down arrow (column 19, row 10)
-    const int fd = term.input_fd();
-    std::thread releaser([fd] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
-        const std::string rest = "\033[<0;20;11mq";
-        EXPECT_EQ(write(fd, rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
-    });
-    int downs = 0, key;
-    while ((key = display_scroll_getch(dwin.get(), true)) == KEY_DOWN)
-        downs++;
-    releaser.join();
-    EXPECT_EQ(key, 'q');
-    EXPECT_GE(downs, 2) << "the press and at least one repeat while held";
-    EXPECT_LE(downs, 8) << "about every 120 ms";
+    EXPECT_EQ(display_scroll_getch(dwin.get(), true), KEY_DOWN);
+    clock.advance(120);
+    EXPECT_EQ(display_scroll_getch(dwin.get(), true), KEY_DOWN) << "repeated after 120 ms";
+    term.type("\033[<32;20;11M"); // the pointer moves on the arrow
+    clock.advance(120);
+    EXPECT_EQ(display_scroll_getch(dwin.get(), true), KEY_DOWN);
+    term.type("\033[<0;20;11mq"); // released
+    EXPECT_EQ(display_scroll_getch(dwin.get(), true), 'q');
+
+    // Mouse reports one at a time, as a hand makes them.
+    term.type("\033[<0;20;11M");
+    EXPECT_EQ(display_scroll_getch(dwin.get(), true), KEY_DOWN);
+    term.type("\033[<32;5;5M\033[<0;5;5mz"); // the pointer leaves the arrow, then lets go
+    clock.advance(120);
+    EXPECT_EQ(display_scroll_getch(dwin.get(), true), 'z');
+
+    // The end of input while the button is held ends the repeat.
+    term.type("\033[<0;20;11M");
+    EXPECT_EQ(display_scroll_getch(dwin.get(), true), KEY_DOWN);
+    term.close_input();
+    EXPECT_EQ(display_scroll_getch(dwin.get(), true), DK_ESCAPE);
 }
