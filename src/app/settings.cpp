@@ -148,7 +148,7 @@ void configure_defaults(const char* inifile)
         autopickup_flags flags;
         parse_autopickup_settings(config.auto_pickup ? &*config.auto_pickup : nullptr, flags);
         const std::vector<std::string> details = {
-            config.name ? *config.name : _("not defined"),
+            config.name ? markup_escape(*config.name) : _("not defined"),
             gender_detail(),
             stats_detail(),
             verbose_autopickup_settings(flags).value_or(_("not defined")),

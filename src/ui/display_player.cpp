@@ -53,13 +53,13 @@ void display_fighting_stats(player* p)
     const std::filesystem::path path = documents_dir() / std::filesystem::path(*filename).filename();
     std::error_code ec;
     if (std::filesystem::exists(path, ec)
-        && !display_get_yesno(strf(_("Overwrite %s?"), path.c_str()).c_str()))
+        && !display_get_yesno(strf(_("Overwrite %s?"), markup_escape(path.string()).c_str()).c_str()))
         return;
     GError* error = nullptr;
     if (!g_file_set_contents(path.c_str(), text.c_str(), static_cast<gssize>(text.size()), &error)) {
-        display_show_message(_("Error"), error->message, 0);
+        display_show_message(_("Error"), markup_escape(error->message), 0);
         g_error_free(error);
         return;
     }
-    log_add_entry(morvu->log.get(), _("The fighting statistics were saved as %s."), path.c_str());
+    log_add_entry(morvu->log.get(), _("The fighting statistics were saved as %s."), markup_escape(path.string()).c_str());
 }
