@@ -214,7 +214,7 @@ bool player_pos_accessible(const player* p, const map* m, position pos);
 int player_move(player* p, direction dir, bool open_door);
 int player_attack(player* p, monster* m);
 bool player_map_enter(player* p, map* l, bool teleported);
-// 0 picked up, 1 interrupted, 2 refused by the pack.
+// 0 picked up, 1 interrupted (or the item was gone meanwhile), 2 refused by the pack.
 int player_item_pickup(player* p, inventory_ptr* inv, item* it, bool ask);
 void player_pickup(player* p);
 void player_autopickup(player* p);
