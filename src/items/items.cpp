@@ -301,6 +301,7 @@ item* item_enchant(item* it)
     morvu_assert(it != nullptr);
     if (++it->bonus <= 3)
         return it;
-    item_destroy(it);
+    // Only the player enchants: the item is carried.
+    player_item_destroy(morvu->p.get(), it);
     return nullptr;
 }

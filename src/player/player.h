@@ -229,6 +229,8 @@ void player_item_identify(player* p, inventory* inv, item* it);
 void player_item_equip(player* p, inventory* inv, item* it);
 void player_item_unequip(player* p, inventory* inv, item* it, bool forced);
 void player_item_drop(player* p, inventory* inv, item* it);
+// Destroys a carried item, telling the player; a container's content drops to the floor.
+void player_item_destroy(player* p, item* it);
 // The item commands of the command loop; each spends its own time.
 void player_inventory(player* p);
 void player_drop(player* p);

@@ -214,3 +214,17 @@ TEST_F(Items, ADeadMonstersCellKeepsItsNewOccupant)
     game_remove_dead_monsters(morvu);
     EXPECT_EQ(map_get_monster_at(m, where), next);
 }
+
+TEST_F(Items, EnchantingBeyondThreeDestroysTheWornItem)
+{
+    const std::uint32_t suit = p->eq_suit;
+    ASSERT_NE(suit, 0u);
+    item* armour = game_item_get(morvu, suit);
+    armour->bonus = 3;
+    EXPECT_EQ(item_enchant(armour), nullptr);
+    EXPECT_EQ(p->eq_suit, 0u);
+    EXPECT_EQ(game_item_get(morvu, suit), nullptr);
+    for (unsigned i = 0; i < inv_length(p->inventory.get()); i++)
+        EXPECT_NE(p->inventory->content[i], suit) << "the pack holds nothing that is gone";
+    EXPECT_NE(told().find("is destroyed!"), std::string::npos) << told();
+}
