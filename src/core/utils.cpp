@@ -251,7 +251,7 @@ bool str_starts_with_vowel(std::string_view str)
 
 const char* a_an(std::string_view str)
 {
-    return str_starts_with_vowel(str) ? "an" : "a";
+    return str_starts_with_vowel(str) ? C_("indefinite article", "an") : C_("indefinite article", "a");
 }
 
 std::string int2str(int val)

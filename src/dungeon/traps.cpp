@@ -47,7 +47,8 @@ int player_trap_trigger(player* p, trap_t trap, bool force)
         if (mem.trap == trap) {
             log_add_entry(morvu->log.get(), _("You evade the %s."), trap_description(trap)->c_str());
         } else if (dex > 12 && chance((dex - 12) / 2)) {
-            log_add_entry(morvu->log.get(), _("You notice there's a %s here!"), trap_description(trap)->c_str());
+            const std::string name = trap_description(trap).value_or("");
+            log_add_entry(morvu->log.get(), _("You notice there's %s %s here!"), a_an(name), name.c_str());
             mem.trap = trap;
         }
         return 0;
@@ -99,7 +100,7 @@ int trap_disarm(player* p)
     }
     const std::string name = trap_description(trap).value_or("");
     if (trap == TT_PIT || trap == TT_SPIKEDPIT) {
-        log_add_entry(morvu->log.get(), _("How do you think you can disable a %s? Fill it with rubble?"), name.c_str());
+        log_add_entry(morvu->log.get(), _("How do you think you can disable %s %s? Fill it with rubble?"), a_an(name), name.c_str());
         return 0;
     }
 

@@ -78,7 +78,6 @@ void inv_destroy(inventory_ptr* inv, bool special)
         if (item* it = game_item_get(morvu, id)) {
             if (special)
                 item_release_unique(it);
-            inv_destroy(&it->content, false);
             item_destroy(it);
         }
     }

@@ -3,8 +3,11 @@
 
 #include <algorithm>
 
+#include "items/amulets.h"
 #include "items/armour.h"
+#include "items/container.h"
 #include "items/inventory.h"
+#include "items/potions.h"
 #include "items/weapons.h"
 
 item::item() = default;
@@ -14,6 +17,9 @@ item::~item() = default;
 #include "core/game.h"
 #include "core/random.h"
 #include "core/utils.h"
+#include "dungeon/map.h"
+#include "monsters/monsters.h"
+#include "player/player.h"
 
 #include <cctype>
 
@@ -33,6 +39,11 @@ item* item_new(item_t type, std::uint32_t id)
 void item_destroy(item* it)
 {
     morvu_assert(it != nullptr);
+    if (it->effects)
+        for (std::uint32_t id : *it->effects)
+            if (effect* e = game_effect_get(morvu, id))
+                effect_destroy(e);
+    inv_destroy(&it->content, false);
     game_item_unregister(morvu, it->oid);
 }
 
@@ -107,14 +118,83 @@ static const char* erosion_message(item_erosion_type iet, bool singular)
     }
 }
 
+namespace {
+
+bool material_affected(item_material_t material, item_erosion_type iet)
+{
+    switch (iet) {
+    case IET_BURN:
+        return material == IM_PAPER || material == IM_CLOTH || material == IM_LEATHER || material == IM_WOOD
+            || material == IM_BONE || material == IM_GLASS;
+    case IET_CORRODE:
+    case IET_RUST:
+        return material == IM_IRON;
+    default:
+        return false;
+    }
+}
+
+bool is_cure_dianthr(const item* it)
+{
+    return it->type == IT_POTION && it->id == PO_CURE_DIANTHR;
+}
+
+// The monster whose pack inv is, or none.
+monster* inventory_monster(const inventory* inv)
+{
+    if (!inv || !inv->owner)
+        return nullptr;
+    for (const auto& [id, m] : morvu->monsters)
+        if (m.get() == inv->owner)
+            return m.get();
+    return nullptr;
+}
+
+// The item leaves the hand or body that holds it, and the inventory it is in.
+void item_release_holder(inventory_ptr* inv, item* it)
+{
+    if (!inv || !*inv)
+        return;
+    player* p = morvu->p.get();
+    if (p && (*inv)->owner == p)
+        player_item_unequip(p, inv->get(), it, true);
+    else if (monster* m = inventory_monster(inv->get()); m && m->eq_weapon == it->oid)
+        m->eq_weapon = 0;
+    inv_del_oid(inv, it->oid);
+}
+
+// A destroyed container's content goes where the container was: the pile or
+// the pack it lay in. What the pack refuses drops to the player's feet.
+void item_spill_content(inventory_ptr* inv, item* container)
+{
+    if (!inv)
+        return;
+    const player* p = morvu->p.get();
+    const bool pack = *inv && p && (*inv)->owner == p;
+    while (container->content && !container->content->content.empty()) {
+        const std::uint32_t id = container->content->content.back();
+        item* element = game_item_get(morvu, id);
+        inv_del_oid(&container->content, id);
+        if (!element || inv_add(inv, element))
+            continue;
+        if (pack && pos_valid(p->pos) && inv_add(map_ilist_at(game_map(morvu, p->pos.z), p->pos), element))
+            continue;
+        item_destroy(element);
+    }
+}
+
+} // namespace
+
 item* item_erode(inventory_ptr* inv, item* it, item_erosion_type iet, bool visible)
 {
     morvu_assert(it != nullptr);
-    if (iet == IET_NONE)
+    if (is_cure_dianthr(it) || !material_affected(item_material(it), iet))
         return it;
 
     const bool singular = it->count == 1;
-    const std::string name = str_capitalize_first(item_describe_gc(it, false, singular, true, GC_NOM));
+    const player* p = morvu->p.get();
+    const bool known = !p || player_item_known(p, it);
+    const std::string name = str_capitalize_first(item_describe_gc(it, known, singular, true, GC_NOM));
 
     if (it->blessed && chance(50)) {
         if (visible) {
@@ -129,6 +209,8 @@ item* item_erode(inventory_ptr* inv, item* it, item_erosion_type iet, bool visib
         if (visible)
             log_add_entry(morvu->log.get(), singular ? _("%s shatters.") : _("%s shatter."), name.c_str());
         destroyed = true;
+    } else if (iet == IET_BURN && item_material(it) == IM_GLASS) {
+        return it;
     } else {
         unsigned level = 0;
         switch (iet) {
@@ -151,8 +233,8 @@ item* item_erode(inventory_ptr* inv, item* it, item_erosion_type iet, bool visib
         return it;
     if (visible)
         log_add_entry(morvu->log.get(), singular ? _("%s is destroyed.") : _("%s are destroyed."), name.c_str());
-    if (inv)
-        inv_del_oid(inv, it->oid);
+    item_release_holder(inv, it);
+    item_spill_content(inv, it);
     item_destroy(it);
     return nullptr;
 }
@@ -195,8 +277,12 @@ item_material_t item_material(const item* it)
         return IM_GEMSTONE;
     case IT_GOLD:
         return IM_GOLD;
+    case IT_CONTAINER:
+        return it->id < CT_MAX ? containers[it->id].material : IM_WOOD;
+    case IT_AMULET:
+        return it->id < AM_MAX ? amulet_materials[morvu->amulet_material_mapping[it->id]] : IM_GOLD;
     default:
-        // Amulets, rings and containers take their materials from their own kinds.
+        // Rings take their materials from their own kinds.
         return IM_WOOD;
     }
 }
@@ -230,6 +316,7 @@ item* item_enchant(item* it)
     morvu_assert(it != nullptr);
     if (++it->bonus <= 3)
         return it;
-    item_destroy(it);
+    // Only the player enchants: the item is carried.
+    player_item_destroy(morvu->p.get(), it);
     return nullptr;
 }

@@ -8,6 +8,7 @@
 #include "core/game.h"
 #include "dungeon/fov.h"
 #include "dungeon/map.h"
+#include "items/items.h"
 #include "player/player.h"
 
 monster::monster() = default;
@@ -35,8 +36,21 @@ void monster_destroy(monster* m)
         if (effect* e = game_effect_get(morvu, id))
             effect_destroy(e);
     }
-    if (map* mp = pos_valid(m->pos) ? game_map(morvu, m->pos.z) : nullptr; mp && mp->mcount > 0)
-        mp->mcount--;
+    inv_destroy(&m->inv, true);
+    // A weapon is carried in the pack; one that is not goes with its wielder all the same.
+    if (m->eq_weapon)
+        if (item* weapon = game_item_get(morvu, m->eq_weapon)) {
+            item_release_unique(weapon);
+            item_destroy(weapon);
+        }
+    m->eq_weapon = 0;
+    if (map* mp = pos_valid(m->pos) ? game_map(morvu, m->pos.z) : nullptr) {
+        // A dead monster has left its cell already; someone else may stand there now.
+        if (map_tile_at(mp, m->pos)->m_oid == m->oid)
+            map_set_monster_at(mp, m->pos, nullptr);
+        if (mp->mcount > 0)
+            mp->mcount--;
+    }
     game_monster_unregister(morvu, m->oid);
 }
 

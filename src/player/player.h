@@ -212,7 +212,7 @@ bool player_pos_accessible(const player* p, const map* m, position pos);
 int player_move(player* p, direction dir, bool open_door);
 int player_attack(player* p, monster* m);
 bool player_map_enter(player* p, map* l, bool teleported);
-// 0 picked up, 1 interrupted, 2 refused by the pack.
+// 0 picked up, 1 interrupted (or the item was gone meanwhile), 2 refused by the pack.
 int player_item_pickup(player* p, inventory_ptr* inv, item* it, bool ask);
 void player_pickup(player* p);
 void player_autopickup(player* p);
@@ -227,6 +227,8 @@ void player_item_identify(player* p, inventory* inv, item* it);
 void player_item_equip(player* p, inventory* inv, item* it);
 void player_item_unequip(player* p, inventory* inv, item* it, bool forced);
 void player_item_drop(player* p, inventory* inv, item* it);
+// Destroys a carried item, telling the player; a container's content drops to the floor.
+void player_item_destroy(player* p, item* it);
 // The item commands of the command loop; each spends its own time.
 void player_inventory(player* p);
 void player_drop(player* p);

@@ -57,22 +57,78 @@ void hurt_message(const player* p, int amount)
         log_add_entry(morvu->log.get(), "`LUMINOUS_RED`%s`end`", _("Ouch!"));
 }
 
-void player_apply_poison(player* p, int amount, player_cod cause_type, int cause)
+// Returns the hit points the poison took at once.
+int player_apply_poison(player* p, int amount, player_cod cause_type, int cause)
 {
     if (cause_type == PD_EFFECT) {
         log_add_entry(morvu->log.get(), "%s", _("You feel poison running through your veins."));
         player_hp_lose(p, amount, cause_type, cause);
-        return;
+        return amount;
     }
     const int con = std::max(player_get_con(p), 1);
     const int a = std::max(0, amount - static_cast<int>(rand_0n(static_cast<std::uint32_t>(con))));
     if (a == 0) {
         log_add_entry(morvu->log.get(), "%s", _("You resist the poison."));
-        return;
+        return 0;
     }
     effect* e = effect_new(ET_POISON);
     e->amount = a;
     player_effect_add(p, e);
+    return 0;
+}
+
+// The elements: what resists them, what the player is told when a blow gets
+// through (none: the hurt message) and when it does not.
+struct element_data {
+    damage_t type;
+    effect_t resistance;
+    bool doubled_aloft;
+    const char* hurt;
+    const char* resisted;
+};
+
+// clang-format off
+constexpr element_data elements[] = {
+    /* type            resistance       aloft  hurt                                  resisted */
+    { DAM_MAGICAL,     ET_RESIST_MAGIC, false, nullptr,                              N_("You resist.") },
+    { DAM_FIRE,        ET_RESIST_FIRE,  false, N_("You suffer burns."),              N_("The flames don't phase you.") },
+    { DAM_COLD,        ET_RESIST_COLD,  false, N_("You suffer from frostbite."),     N_("It doesn't seem so cold.") },
+    { DAM_ACID,        ET_NONE,         false, N_("You are splashed with acid."),    N_("The acid doesn't affect you.") },
+    { DAM_WATER,       ET_NONE,         false, N_("You experience near-drowning."),  N_("The water doesn't affect you.") },
+    { DAM_ELECTRICITY, ET_NONE,         true,  N_("Zapp!"),                          N_("As you are grounded nothing happens.") },
+};
+// clang-format on
+static_assert(std::size(elements) == DAM_ELECTRICITY - DAM_MAGICAL + 1);
+static_assert([] {
+    for (std::size_t i = 0; i < std::size(elements); i++)
+        if (elements[i].type != DAM_MAGICAL + i)
+            return false;
+    return true;
+}());
+
+const element_data* element_of(damage_t type)
+{
+    if (type < DAM_MAGICAL || type > DAM_ELECTRICITY)
+        return nullptr;
+    return &elements[type - DAM_MAGICAL];
+}
+
+// Returns the hit points the element takes, after telling the player.
+int element_hurts(const player* p, const element_data& element, int amount)
+{
+    if (element.doubled_aloft && player_effect(p, ET_LEVITATION))
+        amount *= 2;
+    if (element.resistance != ET_NONE)
+        amount -= player_effect(p, element.resistance);
+    if (amount <= 0) {
+        log_add_entry(morvu->log.get(), "%s", _(element.resisted));
+        return 0;
+    }
+    if (element.hurt)
+        log_add_entry(morvu->log.get(), "%s", _(element.hurt));
+    else
+        hurt_message(p, amount);
+    return amount;
 }
 
 int drained_attribute(const player* p, effect_t et)
@@ -124,7 +180,9 @@ unsigned level_bonus(unsigned base_attribute, unsigned level)
 {
     const int difficulty = morvu->difficulty;
     const int base = (static_cast<int>(base_attribute) - difficulty) / 2;
-    int gain = rand_1n(3) + (base > 0 ? static_cast<int>(rand_0n(static_cast<std::uint32_t>(base))) : 0);
+    int gain = rand_1n(3);
+    if (base > 0)
+        gain += static_cast<int>(rand_0n(static_cast<std::uint32_t>(base)));
     if (static_cast<int>(level) < std::max(7 - difficulty, 0))
         gain += static_cast<int>(base_attribute) / 4;
     return static_cast<unsigned>(std::max(gain, 1));
@@ -160,8 +218,16 @@ void player_damage_take(player* p, damage_ptr dam, player_cod cause_type, int ca
     dam.reset();
 
     bool landed = false;
-    auto lose = [&](int n) { player_hp_lose(p, n, cause_type, cause); };
-    auto resisted = [&](effect_t resistance) { return amount - player_effect(p, resistance); };
+    // What the blow took, counted before a wizard's survival restores it.
+    int applied = 0;
+    auto lose = [&](int n) {
+        applied += n;
+        player_hp_lose(p, n, cause_type, cause);
+    };
+
+    if (const element_data* element = element_of(type))
+        if (const int hurt = element_hurts(p, *element, amount); hurt > 0)
+            lose(hurt);
 
     switch (type) {
     case DAM_PHYSICAL: {
@@ -182,58 +248,8 @@ void player_damage_take(player* p, damage_ptr dam, player_cod cause_type, int ca
         lose(amount);
         break;
     }
-    case DAM_MAGICAL:
-        if (resisted(ET_RESIST_MAGIC) > 0) {
-            hurt_message(p, resisted(ET_RESIST_MAGIC));
-            lose(resisted(ET_RESIST_MAGIC));
-        } else {
-            log_add_entry(morvu->log.get(), "%s", _("You resist."));
-        }
-        break;
-    case DAM_FIRE:
-        if (resisted(ET_RESIST_FIRE) > 0) {
-            log_add_entry(morvu->log.get(), "%s", _("You suffer burns."));
-            lose(resisted(ET_RESIST_FIRE));
-        } else {
-            log_add_entry(morvu->log.get(), "%s", _("The flames don't phase you."));
-        }
-        break;
-    case DAM_COLD:
-        if (resisted(ET_RESIST_COLD) > 0) {
-            log_add_entry(morvu->log.get(), "%s", _("You suffer from frostbite."));
-            lose(resisted(ET_RESIST_COLD));
-        } else {
-            log_add_entry(morvu->log.get(), "%s", _("It doesn't seem so cold."));
-        }
-        break;
-    case DAM_ACID:
-        if (amount > 0) {
-            log_add_entry(morvu->log.get(), "%s", _("You are splashed with acid."));
-            lose(amount);
-        } else {
-            log_add_entry(morvu->log.get(), "%s", _("The acid doesn't affect you."));
-        }
-        break;
-    case DAM_WATER:
-        if (amount > 0) {
-            log_add_entry(morvu->log.get(), "%s", _("You experience near-drowning."));
-            lose(amount);
-        } else {
-            log_add_entry(morvu->log.get(), "%s", _("The water doesn't affect you."));
-        }
-        break;
-    case DAM_ELECTRICITY:
-        if (player_effect(p, ET_LEVITATION))
-            amount *= 2;
-        if (amount > 0) {
-            log_add_entry(morvu->log.get(), "%s", _("Zapp!"));
-            lose(amount);
-        } else {
-            log_add_entry(morvu->log.get(), "%s", _("As you are grounded nothing happens."));
-        }
-        break;
     case DAM_POISON:
-        player_apply_poison(p, amount, cause_type, cause);
+        applied += player_apply_poison(p, amount, cause_type, cause);
         break;
     case DAM_BLINDNESS:
         if (chance(clamp_percent(amount)))
@@ -276,8 +292,8 @@ void player_damage_take(player* p, damage_ptr dam, player_cod cause_type, int ca
     if (landed && p->hp > 0)
         player_apply_toxin(p, toxin, toxin_chance);
     if (morvu->wizard)
-        log_add_entry(morvu->log.get(), "[applied: %d]", hp_before - p->hp);
-    if (p->hp < hp_before || p->effects.size() > effects_before)
+        log_add_entry(morvu->log.get(), "[applied: %d]", applied);
+    if (applied > 0 || p->hp < hp_before || p->effects.size() > effects_before)
         p->attacked = true;
 }
 

@@ -183,3 +183,27 @@ void player_list_identified(player*)
 {
     show_message(_("Identified items"), _("You have not discovered any item yet."));
 }
+
+void player_item_destroy(player* p, item* it)
+{
+    morvu_assert(p != nullptr && it != nullptr);
+    const std::string name = str_capitalize_first(item_describe_gc(it, player_item_known(p, it), false, true, GC_NOM));
+    player_item_unequip(p, p->inventory.get(), it, true);
+    log_add_entry(morvu->log.get(), it->count == 1 ? _("`LIGHT_MAGENTA`%s is destroyed!`end`") : _("`LIGHT_MAGENTA`%s are destroyed!`end`"),
+                  name.c_str());
+
+    unsigned spilled = 0;
+    inventory_ptr* floor = map_ilist_at(game_map(morvu, p->pos.z), p->pos);
+    while (it->content && !it->content->content.empty()) {
+        const std::uint32_t id = it->content->content.back();
+        inv_del_oid(&it->content, id);
+        if (item* element = game_item_get(morvu, id)) {
+            inv_add(floor, element);
+            spilled++;
+        }
+    }
+    inv_del_oid(&p->inventory, it->oid);
+    item_destroy(it);
+    if (spilled)
+        log_add_entry(morvu->log.get(), "%s", spilled == 1 ? _("Its content spills onto the floor.") : _("Its contents spill onto the floor."));
+}

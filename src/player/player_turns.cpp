@@ -117,6 +117,22 @@ bool is_threat_in_view(const player* p)
     return !player_visible_threats(p, true).empty();
 }
 
+// One world turn and what it does to the player.
+void world_turn(player* p)
+{
+    game_spin_the_wheel(morvu);
+    player_effects_expire(p);
+    player_regenerate(p);
+    player_suffer_poison(p);
+    player_suffer_clumsiness(p);
+    player_suffer_itching(p);
+}
+
+// A player turn costs 100 movement points: a slow player waits several world
+// turns for them. Below the slowest speed of the scale the player still acts
+// at that speed's pace, so that no amount of slowness stops the clock.
+constexpr int max_world_turns = 100 / XSLOW;
+
 } // namespace
 
 bool player_make_move(player* p, int turns, bool interruptible, const char* desc, ...)
@@ -156,12 +172,11 @@ bool player_make_move(player* p, int turns, bool interruptible, const char* desc
             player_effect_del(p, stop);
         }
 
-        game_spin_the_wheel(morvu);
-        player_effects_expire(p);
-        player_regenerate(p);
-        player_suffer_poison(p);
-        player_suffer_clumsiness(p);
-        player_suffer_itching(p);
+        for (int world = 0; world < max_world_turns; world++) {
+            world_turn(p);
+            if (p->movement >= 100)
+                break;
+        }
 
         if (left == 1)
             break;
@@ -300,10 +315,8 @@ int player_attack(player* p, monster* m)
 
     if (p->eq_weapon && monster_type_flags(m->type, METALLIVORE)) {
         item* weapon = game_item_get(morvu, p->eq_weapon);
-        if (!item_erode(&p->inventory, weapon, IET_RUST, true)) {
-            p->eq_weapon = 0;
+        if (!item_erode(&p->inventory, weapon, IET_RUST, true))
             p->stats.weapons_wasted++;
-        }
     }
     if (p->eq_weapon) {
         item* weapon = game_item_get(morvu, p->eq_weapon);
@@ -401,7 +414,14 @@ int player_item_pickup(player* p, inventory_ptr* inv, item* it, bool ask)
     taken->fired = 0;
     taken->player_owned = 0;
 
-    if (!player_make_move(p, 2, true, _("picking up %s"), desc.c_str())) {
+    // While the player bends down the world moves on: what lies on the floor
+    // may burn away meanwhile. A split part lies nowhere and stays.
+    const std::uint32_t oid = taken->oid;
+    const bool done = player_make_move(p, 2, true, _("picking up %s"), desc.c_str());
+    taken = game_item_get(morvu, oid);
+    if (!taken)
+        return 1;
+    if (!done) {
         if (split)
             inv_add(inv, taken);
         return 1;
@@ -409,7 +429,7 @@ int player_item_pickup(player* p, inventory_ptr* inv, item* it, bool ask)
 
     // The floor lets go first: adding may merge the item into a stack.
     if (!split)
-        inv_del_oid(inv, taken->oid);
+        inv_del_oid(inv, oid);
     const bool gold = taken->type == IT_GOLD;
     const unsigned amount = taken->count;
     if (!inv_add(&p->inventory, taken)) {
@@ -473,7 +493,8 @@ int player_search(player* p)
 
         const trap_t trap = map_trap_at(m, pos);
         if (trap != TT_NONE && mem.trap == TT_NONE && chance(std::min(traps[trap].chance / 2 + player_get_int(p), 100))) {
-            log_add_entry(morvu->log.get(), _("`LIGHT_MAGENTA`You find a %s!`end`"), trap_description(trap)->c_str());
+            const std::string name = trap_description(trap).value_or("");
+            log_add_entry(morvu->log.get(), _("`LIGHT_MAGENTA`You find %s %s!`end`"), a_an(name), name.c_str());
             mem.trap = trap;
         }
 

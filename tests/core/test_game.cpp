@@ -9,6 +9,7 @@
 #include "monsters/monsters.h"
 #include "player/player.h"
 #include "support/game_fixture.h"
+#include "support/world.h"
 
 using Game = game_test;
 
@@ -150,9 +151,7 @@ TEST_F(Game, DeadlyGroundEndsTheTurnBeforeTheRest)
         EXPECT_EQ(morvu->gtime, before);
         EXPECT_NE(game_monster_get(morvu, dead), nullptr);
 
-        effect* e = effect_new(c.saves);
-        e->turns = 0;
-        effect_add(p->effects, e);
+        effect* e = give_effect(p, c.saves);
         game_spin_the_wheel(morvu);
         EXPECT_EQ(morvu->gtime, before + 1);
         EXPECT_EQ(game_monster_get(morvu, dead), nullptr);
@@ -187,9 +186,7 @@ TEST_F(Game, LateStepsRunInOrder)
 TEST_F(Game, SpeedFillsMovementPointsButNeverBelowZero)
 {
     player* p = morvu->p.get();
-    effect* slow = effect_new(ET_SLOWNESS);
-    slow->amount = 500;
-    effect_add(p->effects, slow);
+    give_effect(p, ET_SLOWNESS, 500);
     p->movement = 0;
     game_spin_the_wheel(morvu);
     EXPECT_EQ(p->movement, 0u);

@@ -226,11 +226,11 @@ TEST_F(Map, ErosionOfTheFirstItemsFollowsTheTimer)
     EXPECT_EQ(map_ilist_at(m, at(20, 8))->get(), nullptr) << "the emptied pile is gone";
 
     // The last erosion comes as the flood runs out and the floor returns.
-    item* shield = item_new(IT_ARMOUR, 0);
-    inv_add(map_ilist_at(m, at(20, 8)), shield);
+    item* dagger = item_new(IT_WEAPON, 0);
+    inv_add(map_ilist_at(m, at(20, 8)), dagger);
     while (map_timer_at(m, at(20, 8)) > 0)
         map_timer(m);
-    EXPECT_EQ(shield->rusty, 1u);
+    EXPECT_EQ(dagger->rusty, 1u);
     EXPECT_EQ(map_tiletype_at(m, at(20, 8)), LT_FLOOR);
 }
 

@@ -12,6 +12,7 @@
 #include "player/player.h"
 #include "support/game_fixture.h"
 #include "support/scripted_ask.h"
+#include "support/world.h"
 
 namespace {
 
@@ -21,12 +22,7 @@ protected:
     {
         game_test::SetUp();
         m = game_map(morvu, 3);
-        for (auto& row : m->grid)
-            for (auto& cell : row) {
-                cell.type = LT_FLOOR;
-                cell.sobject = LS_NONE;
-                cell.trap = TT_NONE;
-            }
+        clear_to_floor(m);
         p = morvu->p.get();
         p->pos = pos_new(20, 8, 3);
         morvu->gtime = 10;
@@ -35,15 +31,6 @@ protected:
     void put(sobject_t so, position pos) { map_sobject_set(m, pos, so); }
     void here(sobject_t so) { put(so, p->pos); }
     position at(int x, int y) const { return pos_new(x, y, 3); }
-
-    // Everything told to the player so far.
-    std::string told() const
-    {
-        std::string text;
-        for (const auto& entry : morvu->log->entries)
-            text += entry.message + "\n";
-        return text + morvu->log->buffer;
-    }
 
     void give_gold(unsigned amount) { inv_add(&p->inventory, item_new(IT_GOLD, amount)); }
 
@@ -213,8 +200,7 @@ TEST_F(Fixtures, StairsAndShafts)
     EXPECT_EQ(p->pos.z, 3u);
     EXPECT_EQ(map_sobject_at(m, p->pos), LS_STAIRSDOWN);
 
-    effect* floating = effect_new(ET_LEVITATION);
-    effect_add(p->effects, floating);
+    give_effect(p, ET_LEVITATION);
     EXPECT_EQ(player_stairs_down(p), 0);
     EXPECT_NE(told().find("You cannot reach the stairs."), std::string::npos);
 }

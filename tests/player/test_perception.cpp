@@ -12,6 +12,7 @@
 #include "monsters/monsters.h"
 #include "player/player.h"
 #include "support/game_fixture.h"
+#include "support/world.h"
 
 namespace {
 
@@ -28,20 +29,7 @@ protected:
         move_to(pos_new(30, 8, 1));
     }
 
-    // Plain floor inside a wall, with nothing on it.
-    static void clear(map* m)
-    {
-        for (int y = 0; y < MAP_MAX_Y; y++)
-            for (int x = 0; x < MAP_MAX_X; x++) {
-                map_tile& cell = m->grid[y][x];
-                const bool border = x == 0 || y == 0 || x == MAP_MAX_X - 1 || y == MAP_MAX_Y - 1;
-                cell.type = border ? LT_WALL : LT_FLOOR;
-                cell.sobject = LS_NONE;
-                cell.trap = TT_NONE;
-                cell.m_oid = 0;
-                inv_destroy(&cell.ilist, false);
-            }
-    }
+    static void clear(map* m) { clear_to_floor(m, true); }
 
     void move_to(position pos)
     {
@@ -54,13 +42,7 @@ protected:
         return pos_new(p->pos.x + dx, p->pos.y + dy, static_cast<int>(p->pos.z));
     }
 
-    void give(effect_t type, int amount = 0)
-    {
-        effect* e = effect_new(type);
-        if (amount)
-            e->amount = amount;
-        effect_add(p->effects, e);
-    }
+    void give(effect_t type, int amount = 0) { give_effect(p, type, amount); }
 
     // How far east the player sees along the open row.
     int reach_east()
@@ -71,17 +53,7 @@ protected:
         return reach;
     }
 
-    monster* place(position pos, monster_t type)
-    {
-        auto mon = std::make_unique<monster>();
-        mon->type = type;
-        mon->pos = pos;
-        mon->action = MA_ATTACK;
-        monster* raw = mon.get();
-        game_monster_register(morvu, std::move(mon));
-        map_set_monster_at(game_map(morvu, pos.z), pos, raw);
-        return raw;
-    }
+    static monster* place(position pos, monster_t type) { return place_monster(pos, type); }
 
     item* drop(position pos, item_t type)
     {

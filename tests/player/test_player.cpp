@@ -6,9 +6,11 @@
 #include "dungeon/map.h"
 #include "items/armour.h"
 #include "items/items.h"
+#include "items/potions.h"
 #include "items/weapons.h"
 #include "player/player.h"
 #include "support/game_fixture.h"
+#include "support/world.h"
 
 namespace {
 
@@ -24,23 +26,11 @@ protected:
     // An open floor around the player on D2, away from town.
     void clear_level()
     {
-        map* m = game_map(morvu, 2);
-        for (auto& row : m->grid)
-            for (auto& cell : row) {
-                cell.type = LT_FLOOR;
-                cell.sobject = LS_NONE;
-                cell.trap = TT_NONE;
-            }
+        clear_to_floor(game_map(morvu, 2));
         p()->pos = pos_new(30, 8, 2);
     }
 
-    effect* give(effect_t type, int amount, unsigned turns = 0)
-    {
-        effect* e = effect_new(type);
-        e->amount = amount;
-        e->turns = turns;
-        return effect_add(p()->effects, e);
-    }
+    effect* give(effect_t type, int amount, unsigned turns = 0) { return give_effect(p(), type, amount, turns); }
 };
 
 } // namespace
@@ -135,19 +125,39 @@ TEST_F(Player, GoldCountsInContainers)
 TEST_F(Player, MovementPointsAndSpeed)
 {
     clear_level();
+    // Slowness and burden lower the speed through effects; the world waits on the player's points.
     struct {
         int speed;
-        int player_turns;
+        effect_t slowed_by;
+        int amount;
         unsigned world_turns;
-    } cases[] = {{100, 12, 12}, {150, 12, 8}, {50, 12, 12}, {200, 12, 6}};
+    } cases[] = {
+        {NORMAL, ET_SLOWNESS, 50, 24}, {NORMAL, ET_BURDENED, 25, 16}, {NORMAL, ET_NONE, 0, 12},
+        {VFAST, ET_NONE, 0, 8},        {DOUBLE, ET_NONE, 0, 6},
+        // Without any speed left the player still acts at the slowest pace.
+        {NORMAL, ET_SLOWNESS, 100, 48},
+    };
     for (const auto& c : cases) {
+        p()->effects.clear();
+        if (c.slowed_by != ET_NONE)
+            give(c.slowed_by, c.amount);
         p()->speed = c.speed;
         p()->movement = 0;
         const std::uint32_t before = morvu->gtime;
-        for (int i = 0; i < c.player_turns; i++)
+        for (int i = 0; i < 12; i++)
             player_make_move(p(), 1, false, nullptr);
-        EXPECT_EQ(morvu->gtime - before, c.world_turns) << "speed " << c.speed;
+        EXPECT_EQ(morvu->gtime - before, c.world_turns) << "speed " << player_get_speed(p());
     }
+}
+
+TEST_F(Player, SlowPlayersSufferEveryWorldTurn)
+{
+    clear_level();
+    give(ET_SLOWNESS, 50);
+    give(ET_POISON, 15, 100);
+    p()->hp = p()->hp_max = 100;
+    player_make_move(p(), 3, false, nullptr);
+    EXPECT_EQ(p()->hp, 100 - 6 * 2) << "poison of 15 bites every world turn, six of them";
 }
 
 TEST_F(Player, TimeStopHoldsTheWorld)
@@ -257,8 +267,95 @@ TEST_F(Player, SearchingFindsTraps)
     p()->intelligence = 100;
     player_search(p());
     EXPECT_EQ(p()->memory[2][8][31].trap, TT_ARROW);
-    std::string told;
-    for (const auto& entry : morvu->log->entries)
-        told += entry.message + "\n";
-    EXPECT_NE(told.find("You find a arrow trap!"), std::string::npos) << told;
+    EXPECT_NE(told().find("You find an arrow trap!"), std::string::npos) << told();
+}
+
+namespace {
+
+int refuse_everything(inventory*, item*)
+{
+    return 0;
+}
+
+} // namespace
+
+TEST_F(Player, PickingUpOneItemTakesTwoTurns)
+{
+    clear_level();
+    inventory_ptr* floor = map_ilist_at(game_map(morvu, 2), p()->pos);
+    item* gem = item_new(IT_GEM, 0);
+    const std::uint32_t gem_id = gem->oid;
+    inv_add(floor, gem);
+    const unsigned carried = inv_length(p()->inventory.get());
+    const std::uint32_t before = morvu->gtime;
+
+    player_pickup(p());
+    EXPECT_EQ(morvu->gtime - before, 2u);
+    EXPECT_EQ(*floor, nullptr) << "the emptied pile is gone";
+    ASSERT_EQ(inv_length(p()->inventory.get()), carried + 1);
+    EXPECT_EQ(inv_get(p()->inventory.get(), carried)->oid, gem_id);
+    EXPECT_NE(told().find("You pick up a gem."), std::string::npos) << told();
+}
+
+TEST_F(Player, PickingUpAPileTakesEverythingInOrder)
+{
+    clear_level();
+    inventory_ptr* floor = map_ilist_at(game_map(morvu, 2), p()->pos);
+    item* pile[] = {item_new(IT_GEM, 0), item_new(IT_GOLD, 25), item_new(IT_SCROLL, 0)};
+    for (item* it : pile) {
+        it->player_owned = 1;
+        inv_add(floor, it);
+    }
+    const unsigned carried = inv_length(p()->inventory.get());
+
+    player_pickup(p());
+    EXPECT_EQ(*floor, nullptr);
+    ASSERT_EQ(inv_length(p()->inventory.get()), carried + 3);
+    for (unsigned i = 0; i < 3; i++) {
+        EXPECT_EQ(inv_get(p()->inventory.get(), carried + i), pile[i]);
+        EXPECT_FALSE(pile[i]->player_owned);
+    }
+    EXPECT_EQ(p()->stats.gold_found, 25u);
+}
+
+TEST_F(Player, APickUpThePackRefusesStaysOnTheFloor)
+{
+    clear_level();
+    inventory_ptr* floor = map_ilist_at(game_map(morvu, 2), p()->pos);
+    item* gold = item_new(IT_GOLD, 40);
+    inv_add(floor, gold);
+    p()->inventory->pre_add = refuse_everything;
+    const unsigned carried = inv_length(p()->inventory.get());
+
+    EXPECT_EQ(player_item_pickup(p(), floor, gold, false), 2);
+    ASSERT_EQ(inv_length(floor->get()), 1u);
+    EXPECT_EQ(inv_get(floor->get(), 0), gold);
+    EXPECT_EQ(inv_length(p()->inventory.get()), carried);
+    EXPECT_EQ(p()->stats.gold_found, 0u);
+
+    inv_add(floor, item_new(IT_GEM, 0));
+    player_pickup(p());
+    EXPECT_EQ(inv_length(floor->get()), 2u) << "the command stops at the first refusal";
+    EXPECT_EQ(inv_length(p()->inventory.get()), carried);
+}
+
+TEST_F(Player, AnItemThatBurnsWhileBeingPickedUpIsGone)
+{
+    clear_level();
+    map* m = game_map(morvu, 2);
+    // Fire that burns what lies in it on the next world turn.
+    map_tile* cell = map_tile_at(m, p()->pos);
+    cell->base_type = LT_FLOOR;
+    cell->type = LT_FIRE;
+    cell->timer = 6;
+    give(ET_RESIST_FIRE, 100);
+    item* potion = item_new(IT_POTION, PO_HEAL);
+    const std::uint32_t potion_id = potion->oid;
+    inv_add(map_ilist_at(m, p()->pos), potion);
+    const unsigned carried = inv_length(p()->inventory.get());
+
+    EXPECT_EQ(player_item_pickup(p(), map_ilist_at(m, p()->pos), potion, false), 1);
+    EXPECT_EQ(game_item_get(morvu, potion_id), nullptr) << "the potion shattered in the flames";
+    EXPECT_EQ(inv_length(p()->inventory.get()), carried);
+    EXPECT_EQ(*map_ilist_at(m, p()->pos), nullptr);
 }
