@@ -25,8 +25,9 @@ constexpr int LAYOUT_COUNT = 24;
 constexpr int LAYOUT_LINES = MAP_MAX_Y + 1;
 constexpr int LAYOUT_RANDOM = LAYOUT_COUNT;
 
-// Special layouts already chosen in this run; the town is never chosen at random.
-std::array<std::uint8_t, 26> map_used = {1};
+// Special layouts already chosen in this game; the town is never chosen at random.
+constexpr std::array<std::uint8_t, 26> MAP_USED_AT_START = {1};
+std::array<std::uint8_t, 26> map_used = MAP_USED_AT_START;
 
 // D10 and V3 have no maze to fall back to: a file none of whose layouts can take
 // their fixtures would otherwise be retried for ever.
@@ -524,6 +525,7 @@ bool map_make_treasure_room(map* m, const std::vector<rectangle>& rooms)
 // Back to solid wall, without monsters, items or fixtures.
 void map_clear(map* m)
 {
+    m->timed = {};
     for (auto& row : m->grid)
         for (map_tile& cell : row) {
             cell_clear_occupants(cell);
@@ -621,6 +623,12 @@ position hidden_monster_cell(const map* m)
 }
 
 } // namespace
+
+void map_generation_reset()
+{
+    map_used = MAP_USED_AT_START;
+    bottom_layout_failures = 0;
+}
 
 map* map_new(unsigned num, const char* mazefile)
 {
