@@ -4,7 +4,6 @@
 #include "bench_support.h"
 #include "dungeon/map.h"
 
-
 static void BM_game_spin_the_wheel(benchmark::State& state)
 {
     bench_game g;
@@ -21,3 +20,30 @@ static void BM_map_timer_all_maps(benchmark::State& state)
             map_timer(game_map(morvu, n));
 }
 BENCHMARK(BM_map_timer_all_maps);
+
+// One turn of all maps with the given number of ground timers running on
+// D1, spread over its cells; they are set again before they run out.
+static void BM_map_timer_live(benchmark::State& state)
+{
+    bench_game g;
+    map* d1 = game_map(morvu, 1);
+    const int live = static_cast<int>(state.range(0));
+    area_ptr cell = area_new(0, 0, 1, 1);
+    area_point_set(cell.get(), 0, 0);
+    const auto arm = [&] {
+        for (int i = 0; i < live; i++) {
+            const int index = i * (MAP_MAX_X * MAP_MAX_Y / live);
+            cell->start_x = index % MAP_MAX_X;
+            cell->start_y = index / MAP_MAX_X;
+            map_set_tiletype(d1, cell.get(), map_tiletype_at(d1, pos_new(cell->start_x, cell->start_y, 1)), 250);
+        }
+    };
+    int turns = 0;
+    for (auto _ : state) {
+        if (turns++ % 240 == 0)
+            arm();
+        for (unsigned n = 0; n < MAP_MAX; n++)
+            map_timer(game_map(morvu, n));
+    }
+}
+BENCHMARK(BM_map_timer_live)->Arg(16)->Arg(256);

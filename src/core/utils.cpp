@@ -128,8 +128,8 @@ text text_wrap(std::string_view str, int width, int indent)
     bool continuation = false;
 
     while (pos < str.size()) {
-        const bool indented = continuation && indent > 0;
-        // An indent at or above the width still leaves room for one character.
+        // An indent that leaves no room on the line is dropped.
+        const bool indented = continuation && indent > 0 && indent < width;
         const int allowed = std::max(indented ? width - indent : width, 1);
 
         std::size_t i = pos, end = str.size(), next = str.size();

@@ -231,8 +231,9 @@ struct shadowcast {
 
 bool map_pos_is_visible(const map* m, position s, position t)
 {
-    morvu_assert(m != nullptr && pos_valid(s) && pos_valid(t));
-    if (s.z != t.z)
+    morvu_assert(m != nullptr);
+    // Nowhere and another map are simply out of sight.
+    if (!pos_valid(s) || !pos_valid(t) || s.z != t.z)
         return false;
     bool visible = true;
     line_walk(s.x, s.y, t.x, t.y, [&](int x, int y) {
@@ -267,15 +268,16 @@ bool map_trajectory(position source, position target, const damage_originator& d
 
     for (std::size_t idx = 1; idx < ray.size(); idx++) {
         const position cell = ray[idx];
-        // The cell is hit first, so that a mirror or a reflecting player
-        // takes its part (a message, a monster on the mirror) before the
-        // missile turns; a missile stopped here does not fly back.
-        if (pos_hitfun(ray, idx, damo, data1, data2))
-            return true;
+        // Every cell is hit first, so that a mirror or a reflecting player
+        // tells of the reflection; where the missile turns, whether the hit
+        // stopped it does not count.
+        const bool stopped = pos_hitfun(ray, idx, damo, data1, data2);
         if (reflectable && reflects(m, p, cell)) {
             show_repaint();
             return map_trajectory(cell, source, damo, pos_hitfun, data1, data2, false, glyph, fg, keep_ray);
         }
+        if (stopped)
+            return true;
         if (player_sees(p, cell))
             show_animate_glyph(cell, glyph, fg, keep_ray);
     }

@@ -15,7 +15,8 @@
 struct map;
 struct monster;
 
-// Whether cell t can be seen from cell s: nothing opaque on the line, the target included.
+// Whether cell t can be seen from cell s: nothing opaque on the line, the
+// target included. Never across maps, nor from or to nowhere.
 bool map_pos_is_visible(const map* m, position s, position t);
 // The cells of the line from source to target, source first; empty when
 // something opaque stands before the target (the target itself may be opaque).

@@ -1,6 +1,7 @@
 // The map model: cell accessors, placement rules, timed ground and descriptions.
 #include "dungeon/map.h"
 
+#include <bit>
 #include <cctype>
 
 #include "core/assert.h"
@@ -83,6 +84,7 @@ void map_spill_set(map* m, position pos, colour_t colour)
     map_tile* cell = map_tile_at(m, pos);
     cell->spill = colour;
     cell->spilltime = 20;
+    map_timer_track(m, pos);
 }
 
 monster* map_get_monster_at(const map* m, position pos)
@@ -309,9 +311,11 @@ std::optional<std::string> map_inv_description(const map* m, position pos, bool 
     if (shown.size() > 3)
         return std::string(here ? _("There are multiple items here.") : _("There are multiple items there."));
 
+    // Items are named as far as the player knows their kinds.
+    const player* p = morvu ? morvu->p.get() : nullptr;
     std::string names;
     for (const item* it : shown) {
-        const std::string name = item_describe_gc(it, false, false, false, GC_ACC);
+        const std::string name = item_describe_gc(it, p && player_item_known(p, it), false, false, GC_ACC);
         names += names.empty() ? strf("%s", name.c_str()) : strf(_(" and %s"), name.c_str());
     }
     return strf(here ? _("You see %s here.") : _("You see %s there."), names.c_str());
@@ -389,16 +393,20 @@ wchar_t map_get_door_glyph(const map* m, position pos)
     return so_get_glyph(door);
 }
 
-static const item* item_shown(const inventory* inv)
+const item* map_pile_shown(const inventory* pile)
 {
-    const unsigned len = inv_length(inv);
-    for (unsigned i = 0; i < len; i++)
-        if (inv_get(inv, i)->type == IT_GEM)
-            return inv_get(inv, i);
-    for (unsigned i = 0; i < len; i++)
-        if (inv_get(inv, i)->type == IT_GOLD)
-            return inv_get(inv, i);
-    return inv_get(inv, len - 1);
+    const unsigned count = inv_length(pile);
+    if (count == 0)
+        return nullptr;
+    const item* gold = nullptr;
+    for (unsigned i = 0; i < count; i++) {
+        const item* it = inv_get(pile, i);
+        if (it->type == IT_GEM)
+            return it;
+        if (!gold && it->type == IT_GOLD)
+            gold = it;
+    }
+    return gold ? gold : inv_get(pile, count - 1);
 }
 
 display_cell map_get_tile(const map* m, position pos)
@@ -413,7 +421,7 @@ display_cell map_get_tile(const map* m, position pos)
         const bool door = cell->sobject == LS_OPENDOOR || cell->sobject == LS_CLOSEDDOOR;
         dc = {door ? map_get_door_glyph(m, pos) : so_get_glyph(cell->sobject), so_get_colour(cell->sobject), has_items};
     } else if (has_items) {
-        const item* it = item_shown(cell->ilist.get());
+        const item* it = map_pile_shown(cell->ilist.get());
         dc = {item_glyph(it->type), item_colour(it), trap_known};
     } else if (cell->trap != TT_NONE && (trap_known || (morvu && morvu->fullvis))) {
         dc = {L'^', trap_colour(cell->trap), false};
@@ -471,6 +479,7 @@ void map_set_tiletype(map* m, const area* ar, map_tile_t type, std::uint8_t dura
                 cell->base_type = cell->type;
             cell->type = type;
             cell->timer = static_cast<std::uint8_t>(std::max(1, duration - 5 * pos_distance(pos, center)));
+            map_timer_track(m, pos);
         }
     }
 }
@@ -489,30 +498,56 @@ static item_erosion_type ground_erosion(map_tile_t type)
     }
 }
 
+namespace {
+
+constexpr int TIMED_WORD_BITS = 64;
+
+// One turn of one cell; false when nothing is left to count down there.
+bool cell_timer(map_tile& cell, position pos, const fov* view)
+{
+    if (cell.timer > 0) {
+        cell.timer--;
+        if (cell.ilist && cell.timer % 5 == 0)
+            inv_erode(&cell.ilist, ground_erosion(cell.type), view && fov_get(view, pos), nullptr);
+        if (cell.timer == 0 && cell.base_type != LT_NONE) {
+            cell.type = (cell.type == LT_FIRE && cell.base_type == LT_GRASS) ? LT_DIRT : cell.base_type;
+            cell.base_type = LT_NONE;
+        }
+    }
+    if (cell.spill && --cell.spilltime == 0)
+        cell.spill = BLACK;
+    return cell.timer > 0 || cell.spill;
+}
+
+} // namespace
+
+void map_timer_track(map* m, position pos)
+{
+    morvu_assert(m != nullptr && pos_valid(pos));
+    const int index = pos.y * MAP_MAX_X + pos.x;
+    m->timed[static_cast<std::size_t>(index / TIMED_WORD_BITS)] |= std::uint64_t{1} << (index % TIMED_WORD_BITS);
+}
+
 void map_timer(map* m)
 {
     morvu_assert(m != nullptr);
     const player* p = morvu && morvu->p ? morvu->p.get() : nullptr;
     // Erosion is reported only on the player's map, for cells in view.
     const bool players_map = p && pos_valid(p->pos) && p->pos.z == m->nlevel;
+    const fov* view = players_map ? p->fv.get() : nullptr;
 
-    for (int y = 0; y < MAP_MAX_Y; y++) {
-        for (int x = 0; x < MAP_MAX_X; x++) {
-            map_tile& cell = m->grid[y][x];
-            if (cell.timer > 0) {
-                cell.timer--;
-                if (cell.ilist && cell.timer % 5 == 0) {
-                    const position pos = pos_new(x, y, static_cast<int>(m->nlevel));
-                    const bool visible = players_map && p->fv && fov_get(p->fv.get(), pos);
-                    inv_erode(&cell.ilist, ground_erosion(cell.type), visible, nullptr);
-                }
-                if (cell.timer == 0 && cell.base_type != LT_NONE) {
-                    cell.type = (cell.type == LT_FIRE && cell.base_type == LT_GRASS) ? LT_DIRT : cell.base_type;
-                    cell.base_type = LT_NONE;
-                }
-            }
-            if (cell.spill && --cell.spilltime == 0)
-                cell.spill = BLACK;
+    for (std::size_t w = 0; w < m->timed.size(); w++) {
+        // The word is read again after each cell, in case a cell further on
+        // was given a timer meanwhile; the cells already passed wait a turn.
+        std::uint64_t ahead = ~std::uint64_t{0};
+        while (const std::uint64_t bits = m->timed[w] & ahead) {
+            const int bit = std::countr_zero(bits);
+            const std::uint64_t mask = std::uint64_t{1} << bit;
+            ahead = bit + 1 < TIMED_WORD_BITS ? ~std::uint64_t{0} << (bit + 1) : 0;
+            const int index = static_cast<int>(w) * TIMED_WORD_BITS + bit;
+            const int x = index % MAP_MAX_X, y = index / MAP_MAX_X;
+            if (!cell_timer(m->grid[y][x], pos_new(x, y, static_cast<int>(m->nlevel)), view))
+                m->timed[w] &= ~mask;
         }
     }
 }

@@ -112,6 +112,9 @@ struct map {
     std::uint32_t visited = 0;
     std::uint32_t mcount = 0;
     std::array<std::array<map_tile, MAP_MAX_X>, MAP_MAX_Y> grid;
+    // The cells that may have a running timer or a stain, one bit per cell
+    // at y * MAP_MAX_X + x, so that map_timer visits only them, in cell order.
+    std::array<std::uint64_t, (MAP_MAX_X * MAP_MAX_Y + 63) / 64> timed{};
 };
 
 using map_ptr = std::unique_ptr<map>;
@@ -151,14 +154,23 @@ using item_filter = bool (*)(const item* it);
 std::optional<std::string> map_inv_description(const map* m, position pos, bool here, item_filter filter);
 std::string map_pos_examine(position pos);
 wchar_t map_get_door_glyph(const map* m, position pos);
+// The item a pile shows on the map and in the player's memory: its first
+// gem, else its first gold, else the item on top (the last); none when empty.
+const item* map_pile_shown(const inventory* pile);
 display_cell map_get_tile(const map* m, position pos);
 std::string map_dump(const map* m, position player_pos);
 
 void map_set_tiletype(map* m, const area* ar, map_tile_t type, std::uint8_t duration);
 void map_timer(map* m);
+// Code that writes a cell's timer or stain directly (not through
+// map_set_tiletype or map_spill_set) hands the cell to map_timer here.
+void map_timer_track(map* m, position pos);
 // Destroys the monsters and items on the map, and the map itself.
 void map_destroy(map* m);
 
+// Forgets what the level generation of an earlier game chose (the special
+// layouts used), so that one random state makes one game.
+void map_generation_reset();
 // Generates map num and stores it in the game; none when it must be tried again.
 map* map_new(unsigned num, const char* mazefile);
 void map_fill_with_life(map* m);

@@ -25,8 +25,9 @@ constexpr int LAYOUT_COUNT = 24;
 constexpr int LAYOUT_LINES = MAP_MAX_Y + 1;
 constexpr int LAYOUT_RANDOM = LAYOUT_COUNT;
 
-// Special layouts already chosen in this run; the town is never chosen at random.
-std::array<std::uint8_t, 26> map_used = {1};
+// Special layouts already chosen in this game; the town is never chosen at random.
+constexpr std::array<std::uint8_t, 26> MAP_USED_AT_START = {1};
+std::array<std::uint8_t, 26> map_used = MAP_USED_AT_START;
 
 // D10 and V3 have no maze to fall back to: a file none of whose layouts can take
 // their fixtures would otherwise be retried for ever.
@@ -344,58 +345,60 @@ void set_liquid(map* m, int x, int y, map_tile_t liquid)
     m->grid[y][x].type = liquid;
 }
 
-void map_make_vertical_river(map* m, map_tile_t liquid)
+// How a river runs: along the map's columns or its rows, with the draws
+// that place it across the other axis.
+struct river_axis {
+    bool vertical;
+    // The first offset across is a draw below offset_draw, less the width, plus offset_base.
+    std::uint32_t offset_draw;
+    int offset_base;
+    // The first cell along is a draw from 1 below first_draw.
+    int first_draw;
+    int length;
+    // Cells across, of which the far limit is up to two short.
+    int extent;
+    // Whether the offset is kept between 2 and the far limit.
+    bool bounded;
+};
+
+constexpr river_axis HORIZONTAL_RIVER = {false, 5, 10, 7, 60, MAP_MAX_Y, true};
+constexpr river_axis VERTICAL_RIVER = {true, 59, 6, 4, 13, MAP_MAX_X, false};
+
+// A band of liquid that wanders across the map, one column (or row) at a time.
+void map_make_river_along(map* m, map_tile_t liquid, const river_axis& axis)
 {
     int width = static_cast<int>(rand_0n(4)) + 3;
-    int left = static_cast<int>(rand_0n(59)) - width + 6;
-    const int first_row = rand_1n(4);
-    const int left_limit = rand_1n(3);
-    const int right_limit = MAP_MAX_X - rand_1n(3);
+    int offset = static_cast<int>(rand_0n(axis.offset_draw)) - width + axis.offset_base;
+    const int first = rand_1n(axis.first_draw);
+    const int near_limit = rand_1n(3);
+    const int far_limit = axis.extent - rand_1n(3);
 
-    for (int y = first_row; y < first_row + 13; y++) {
+    for (int along = first; along < first + axis.length; along++) {
         if (chance(33))
-            left++;
+            offset++;
         if (chance(33))
-            left--;
+            offset--;
         if (chance(50))
             width++;
         if (chance(50))
             width--;
+        if (axis.bounded)
+            offset = std::clamp(offset, 2, far_limit);
         width = std::clamp(width, 2, 6);
-        for (int x = left; x < left + width; x++)
-            if (x > left_limit && x < right_limit && chance(99))
-                set_liquid(m, x, y, liquid);
+        for (int across = offset; across < offset + width; across++) {
+            if (across <= near_limit || across >= far_limit || !chance(99))
+                continue;
+            if (axis.vertical)
+                set_liquid(m, across, along, liquid);
+            else
+                set_liquid(m, along, across, liquid);
+        }
     }
 }
 
 void map_make_river(map* m, map_tile_t liquid)
 {
-    if (chance(20)) {
-        map_make_vertical_river(m, liquid);
-        return;
-    }
-
-    int width = static_cast<int>(rand_0n(4)) + 3;
-    int top = static_cast<int>(rand_0n(5)) - width + 10;
-    const int first_column = rand_1n(7);
-    const int upper_limit = rand_1n(3);
-    const int lower_limit = MAP_MAX_Y - rand_1n(3);
-
-    for (int x = first_column; x < first_column + 60; x++) {
-        if (chance(33))
-            top++;
-        if (chance(33))
-            top--;
-        if (chance(50))
-            width++;
-        if (chance(50))
-            width--;
-        top = std::clamp(top, 2, lower_limit);
-        width = std::clamp(width, 2, 6);
-        for (int y = top; y < top + width; y++)
-            if (y > upper_limit && y < lower_limit && chance(99))
-                set_liquid(m, x, y, liquid);
-    }
+    map_make_river_along(m, liquid, chance(20) ? VERTICAL_RIVER : HORIZONTAL_RIVER);
 }
 
 void map_make_lake(map* m, map_tile_t liquid)
@@ -522,6 +525,7 @@ bool map_make_treasure_room(map* m, const std::vector<rectangle>& rooms)
 // Back to solid wall, without monsters, items or fixtures.
 void map_clear(map* m)
 {
+    m->timed = {};
     for (auto& row : m->grid)
         for (map_tile& cell : row) {
             cell_clear_occupants(cell);
@@ -619,6 +623,12 @@ position hidden_monster_cell(const map* m)
 }
 
 } // namespace
+
+void map_generation_reset()
+{
+    map_used = MAP_USED_AT_START;
+    bottom_layout_failures = 0;
+}
 
 map* map_new(unsigned num, const char* mazefile)
 {

@@ -64,23 +64,6 @@ bool is_landmark(sobject_t so)
     }
 }
 
-// The item a pile shows: a gem if there is one, else gold, else the top item.
-const item* telling_item(const inventory* pile)
-{
-    const unsigned count = inv_length(pile);
-    if (count == 0)
-        return nullptr;
-    const item* gold = nullptr;
-    for (unsigned i = 0; i < count; i++) {
-        const item* it = inv_get(pile, i);
-        if (it->type == IT_GEM)
-            return it;
-        if (!gold && it->type == IT_GOLD)
-            gold = it;
-    }
-    return gold ? gold : inv_get(pile, count - 1);
-}
-
 void remember_items(player_tile_memory& mem, const map_tile& cell)
 {
     const monster* mon = cell.m_oid ? game_monster_get(morvu, cell.m_oid) : nullptr;
@@ -93,7 +76,7 @@ void remember_items(player_tile_memory& mem, const map_tile& cell)
         }
         return;
     }
-    const item* it = cell.ilist ? telling_item(cell.ilist.get()) : nullptr;
+    const item* it = map_pile_shown(cell.ilist.get());
     mem.item = it ? it->type : IT_NONE;
     mem.item_colour = it ? item_colour(it) : BLACK;
 }

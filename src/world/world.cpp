@@ -109,6 +109,7 @@ void game_items_shuffle(game* g)
 
 void game_new(game* g)
 {
+    map_generation_reset();
     g->p = player_new();
     game_items_shuffle(g);
     building_dndstore_init();

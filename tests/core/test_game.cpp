@@ -104,6 +104,7 @@ void expiring_ground(map* m, position pos, map_tile_t temporary)
     cell->base_type = LT_FLOOR;
     cell->type = temporary;
     cell->timer = 1;
+    map_timer_track(m, pos);
 }
 
 } // namespace

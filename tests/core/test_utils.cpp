@@ -89,14 +89,26 @@ TEST(TextWrap, Cases)
         {"aaa bbb\nccc ddd", 3, 1, {"aaa", " bb", " b", "ccc", " dd", " d"}},
         // Characters, not bytes, are counted.
         {"\xc3\xa4\xc3\xb6\xc3\xbc x", 3, 0, {"\xc3\xa4\xc3\xb6\xc3\xbc", "x"}},
-        // Words longer than the line are broken hard; an oversized indent still progresses.
+        // Words longer than the line are broken hard; an indent that fills the line is dropped.
         {"abcdefgh", 3, 0, {"abc", "def", "gh"}},
-        {"abc def", 2, 5, {"ab", "     c", "     d", "     e", "     f"}},
+        {"abc def", 2, 5, {"ab", "c", "de", "f"}},
+        {"abcdef", 2, 2, {"ab", "cd", "ef"}},
+        {"abcdef", 3, 2, {"abc", "  d", "  e", "  f"}},
         // A lone backtick opens a tag that never closes; wrapping still ends.
         {"don`t stop", 4, 0, {"don`t stop"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(text_wrap(c.input, c.width, c.indent), c.expected) << c.input;
+}
+
+TEST(TextWrap, NoLineIsWiderThanTheWidth)
+{
+    const std::string words = "a bb ccc dddd eeeee ffffff ggggggg\nhh iii jjjjjjjjjjjjjjjj k";
+    for (int width = 1; width <= 12; width++)
+        for (int indent = 0; indent <= 14; indent++)
+            for (const std::string& line : text_wrap(words, width, indent))
+                ASSERT_LE(utf8_length(line), static_cast<std::size_t>(width))
+                    << "width " << width << " indent " << indent << ": '" << line << "'";
 }
 
 TEST(TextHelpers, LinesAndMarkup)

@@ -119,6 +119,8 @@ TEST_F(LineOfSight, OpaqueCellsOnTheLineOrAtTheTargetBlockSight)
         {at(29, 5), at(26, 5), false},  // a closed door
         {at(23, 5), at(23, 5), true},   // a cell sees itself
         {at(20, 4), at(29, 4, 2), false}, // another map
+        {pos_invalid, at(29, 4), false},  // from nowhere
+        {at(20, 4), pos_invalid, false},  // to nowhere
     };
     for (const auto& c : cases)
         EXPECT_EQ(map_pos_is_visible(m, c.s, c.t), c.visible) << c.s.x << "," << c.s.y << " -> " << c.t.x << "," << c.t.y;
@@ -229,6 +231,12 @@ TEST_F(Trajectory, AMirrorTurnsAReflectableBoltBackOnce)
     flight caught;
     caught.stop_at = at(10, 5);
     EXPECT_TRUE(caught.fly(at(10, 5), at(13, 5), true));
+
+    // Whatever stands on the mirror is hit, and the bolt turns all the same.
+    flight on_mirror;
+    on_mirror.stop_at = at(13, 5);
+    EXPECT_FALSE(on_mirror.fly(at(10, 5), at(13, 5), true));
+    EXPECT_EQ(on_mirror.cells, (std::vector{at(11, 5), at(12, 5), at(13, 5), at(12, 5), at(11, 5), at(10, 5)}));
 }
 
 TEST_F(Trajectory, AReflectingPlayerIsHitAndTurnsTheMissileBack)
@@ -241,11 +249,22 @@ TEST_F(Trajectory, AReflectingPlayerIsHitAndTurnsTheMissileBack)
     EXPECT_FALSE(f.fly(at(10, 5), at(14, 5), true));
     EXPECT_EQ(f.cells, (std::vector{at(11, 5), at(12, 5), at(13, 5), at(14, 5), at(13, 5), at(12, 5), at(11, 5), at(10, 5)}));
 
-    // A missile that stops at the player stays there.
-    flight stopped;
-    stopped.stop_at = at(14, 5);
-    EXPECT_TRUE(stopped.fly(at(10, 5), at(14, 5), true));
-    EXPECT_EQ(stopped.cells.size(), 4u);
+    // Hitting the player does not stop the missile from turning back, and
+    // on the way back it may hit the shooter.
+    flight hit;
+    hit.stop_at = at(14, 5);
+    EXPECT_FALSE(hit.fly(at(10, 5), at(14, 5), true));
+    EXPECT_EQ(hit.cells, f.cells);
+    flight back;
+    back.stop_at = at(10, 5);
+    EXPECT_TRUE(back.fly(at(10, 5), at(14, 5), true));
+    EXPECT_EQ(back.cells, f.cells);
+
+    // A missile that cannot be reflected simply hits the player.
+    flight plain;
+    plain.stop_at = at(14, 5);
+    EXPECT_TRUE(plain.fly(at(10, 5), at(16, 5), false));
+    EXPECT_EQ(plain.cells.size(), 4u);
 
     // The player reflects only on the player's own level.
     p->pos = at(14, 5, 2);
@@ -470,7 +489,7 @@ std::vector<std::string> reference_fov(const map* m, position c, int radius)
 
 } // namespace
 
-TEST_F(FieldOfView, MatchesThePlainShadowcastOnRandomMaps)
+TEST_F(FieldOfView, OptimisedShadowcastMatchesPlainOne)
 {
     auto fv = fov_new();
     for (int density : {5, 20, 40}) {

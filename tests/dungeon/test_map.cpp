@@ -5,6 +5,7 @@
 #include "dungeon/fov.h"
 #include "dungeon/map.h"
 #include "items/items.h"
+#include "items/weapons.h"
 #include "monsters/monsters.h"
 #include "player/player.h"
 #include "support/game_fixture.h"
@@ -248,6 +249,39 @@ TEST_F(Map, ErosionIsReportedOnlyOnThePlayersMap)
     EXPECT_TRUE(morvu->log->buffer.empty()) << morvu->log->buffer;
 }
 
+// The timers run cell by cell in rows from the top, as a scan of the whole
+// map would, and a cell that has run out costs nothing afterwards.
+TEST_F(Map, TimersRunInCellOrderAndOnlyWhileTheyLast)
+{
+    const decltype(m->timed) nothing{};
+    EXPECT_EQ(m->timed, nothing);
+
+    player* p = morvu->p.get();
+    p->pos = at(1, 1);
+    const struct {
+        position pos;
+        int kind;
+    } piles[] = {{at(40, 3), WT_MACE}, {at(5, 4), WT_DAGGER}, {at(20, 3), WT_ODAGGER}};
+    auto one = area_new(0, 0, 1, 1);
+    area_point_set(one.get(), 0, 0);
+    for (const auto& pile : piles) {
+        one->start_x = pile.pos.x;
+        one->start_y = pile.pos.y;
+        map_set_tiletype(m, one.get(), LT_WATER, 5);
+        inv_add(map_ilist_at(m, pile.pos), item_new(IT_WEAPON, pile.kind));
+        fov_set(p->fv.get(), pile.pos, true, false, false);
+    }
+    map_spill_set(m, at(6, 6), DARK_RED);
+    log_set_time(morvu->log.get(), morvu->gtime);
+    for (int t = 0; t < 5; t++)
+        map_timer(m);
+    EXPECT_EQ(morvu->log->buffer, "The orcish dagger rusts. The mace rusts. The dagger rusts.");
+    for (int t = 5; t < 20; t++)
+        map_timer(m);
+    EXPECT_EQ(map_spill_at(m, at(6, 6)), BLACK);
+    EXPECT_EQ(m->timed, nothing) << "every timer has run out";
+}
+
 TEST_F(Map, StainsLastTwentyTurnsFromTheLastSetting)
 {
     map_spill_set(m, at(7, 7), DARK_RED);
@@ -345,14 +379,37 @@ TEST_F(Map, ItemSentences)
     item* gem = item_new(IT_GEM, 0);
     inv_add(map_ilist_at(m, pos), gold);
     inv_add(map_ilist_at(m, pos), gem);
-    EXPECT_EQ(map_inv_description(m, pos, true, nullptr),
-              "You see " + item_describe_gc(gold, false, false, false, GC_ACC) + " and "
-                  + item_describe_gc(gem, false, false, false, GC_ACC) + " here.");
+    EXPECT_EQ(map_inv_description(m, pos, true, nullptr), "You see twelve coins and a gem here.");
     EXPECT_EQ(map_inv_description(m, pos, false, [](const item* it) { return it->type == IT_GEM; }),
               "You see a gem there.");
     inv_add(map_ilist_at(m, pos), item_new(IT_GEM, 0));
     inv_add(map_ilist_at(m, pos), item_new(IT_SCROLL, 0));
     EXPECT_EQ(map_inv_description(m, pos, true, nullptr), "There are multiple items here.");
+}
+
+TEST_F(Map, APileShowsItsFirstGemElseItsFirstGoldElseItsTopItem)
+{
+    const struct {
+        std::vector<item_t> pile;
+        int shown;
+    } cases[] = {
+        {{}, -1},
+        {{IT_WEAPON}, 0},
+        {{IT_WEAPON, IT_POTION}, 1},
+        {{IT_WEAPON, IT_GOLD, IT_POTION, IT_GOLD}, 1},
+        {{IT_GOLD, IT_GEM, IT_SCROLL, IT_GEM}, 1},
+    };
+    for (const auto& c : cases) {
+        inventory_ptr pile;
+        std::vector<const item*> items;
+        for (item_t type : c.pile) {
+            item* it = item_new(type, 1);
+            inv_add(&pile, it);
+            items.push_back(it);
+        }
+        EXPECT_EQ(map_pile_shown(pile.get()), c.shown < 0 ? nullptr : items[static_cast<std::size_t>(c.shown)]);
+        inv_destroy(&pile, false);
+    }
 }
 
 TEST_F(Map, DisplayCells)

@@ -357,6 +357,7 @@ TEST_F(MapGeneration, NewGamesFollowTheLevelTable)
                 for (position pos : find_all(m, so))
                     EXPECT_TRUE(in_dead_end(m, pos)) << sobject_t_string(so);
 
+            // Real once amulets are generated; until then no amulet is laid anywhere.
             for (const item* it : items_on(m))
                 EXPECT_TRUE(it->type != IT_AMULET || n >= 6) << "an amulet above D6";
             if (bottom) {
@@ -388,6 +389,35 @@ TEST_F(MapGeneration, NewGamesFollowTheLevelTable)
             EXPECT_TRUE(all_reachable_from(m, find_all(m, start).front()));
         }
     }
+}
+
+// Nothing that level generation remembers carries over from one game to the next.
+TEST_F(MapGeneration, OneRandomStateMakesOneWorld)
+{
+    const auto world = [this] {
+        morvu = game_destroy(morvu);
+        rand_set_state({71, 73, 79, 83});
+        game_init(test_config);
+        std::vector<std::string> cells;
+        for (unsigned n = 0; n < MAP_MAX; n++) {
+            const map* m = game_map(morvu, n);
+            std::string dump = map_dump(m, pos_invalid);
+            for (const auto& row : m->grid)
+                for (const map_tile& cell : row) {
+                    dump += strf("%d %d %d %d %u;", cell.type, cell.sobject, cell.trap, cell.timer, cell.m_oid);
+                    for (unsigned i = 0; i < inv_length(cell.ilist.get()); i++) {
+                        const item* it = inv_get(cell.ilist.get(), i);
+                        dump += strf("%d:%u:%u,", it->type, it->id, it->count);
+                    }
+                }
+            cells.push_back(dump);
+        }
+        return cells;
+    };
+    const std::vector<std::string> first = world();
+    const std::vector<std::string> second = world();
+    for (unsigned n = 0; n < MAP_MAX; n++)
+        EXPECT_EQ(first[n], second[n]) << map_names[n];
 }
 
 // Carved mazes pass validation: every open cell and closed door reachable from the start fixture.
@@ -473,6 +503,7 @@ TEST_F(MapGeneration, TreasureRoomsHaveOneDoorAndGoldInside)
                 EXPECT_EQ(map_tiletype_at(m, p), LT_FLOOR);
                 EXPECT_EQ(map_sobject_at(m, p), LS_NONE) << "fixtures are moved out";
                 const inventory* pile = map_tile_at(m, p)->ilist.get();
+                // Real once gold is generated; until then the rooms stay empty.
                 if (gold_exists) {
                     ASSERT_GE(inv_length(pile), 1u);
                     EXPECT_EQ(inv_get(pile, 0)->type, IT_GOLD);
@@ -611,6 +642,7 @@ TEST_F(MapGeneration, UnreadableLayoutsLeaveTheMiddleLevelsToMazes)
 }
 
 // Monster fill ends when nothing can be created, and when every free cell is in view.
+// Real once monsters are generated; until then no monster is ever added.
 TEST_F(MapGeneration, FillWithLifeEndsOnAFullView)
 {
     map* d3 = game_map(morvu, 3);

@@ -348,6 +348,7 @@ TEST_F(Player, AnItemThatBurnsWhileBeingPickedUpIsGone)
     cell->base_type = LT_FLOOR;
     cell->type = LT_FIRE;
     cell->timer = 6;
+    map_timer_track(m, p()->pos);
     give(ET_RESIST_FIRE, 100);
     item* potion = item_new(IT_POTION, PO_HEAL);
     const std::uint32_t potion_id = potion->oid;
