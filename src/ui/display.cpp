@@ -40,6 +40,7 @@ namespace {
 
 bool initialised = false;
 bool motion_reports = false;
+bool input_failed = false;
 // Where the terminal's output goes, for sequences curses does not send.
 FILE* terminal_output = nullptr;
 
@@ -266,6 +267,7 @@ int display_getch(display_window* dwin)
     WINDOW* win = dwin && dwin->window ? dwin->window : stdscr;
     for (;;) {
         const int key = display_read_key(win, -1);
+        input_failed = key == ERR;
         // No more input (the terminal is gone): leave whatever asks.
         if (key == ERR)
             return DK_ESCAPE;
@@ -289,6 +291,11 @@ int display_getch(display_window* dwin)
             return DK_ESCAPE;
         return KEY_MOUSE;
     }
+}
+
+bool display_input_failed()
+{
+    return input_failed;
 }
 
 bool mouse_left_pressed(const MEVENT& ev)
