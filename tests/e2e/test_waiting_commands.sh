@@ -9,15 +9,19 @@ wait_for "a) New Game"
 keys a
 wait_for "Welcome to Morvu 0.8.0!"
 
-# The inventory, taking off, the equipment overview and the auto-pickup dialogue.
-for key in i T Tab C-a; do
-    keys C-l
+# The inventory, taking off, the equipment overview, the auto-pickup dialogue and the
+# home the game starts in; the place's description between them, as the log drops a
+# message told twice in a row.
+keys :
+wait_for "You see your home here."
+for key in i T Tab C-a '>'; do
     keys "$key"
     wait_for "Not available yet."
-    # A turn's messages stay on the screen; rest one turn to clear them.
-    keys .
-    wait_gone "Not available yet."
+    keys :
 done
+wait_for "Auto-pickup is not enabled."
+told=$(tmux capture-pane -p -J -t "$session" | grep -o 'Not available yet.' | wc -l)
+expect_eq "$told" 5 "waiting commands in the log"
 
 keys C-s
 wait_for "Saving games is not available yet."
