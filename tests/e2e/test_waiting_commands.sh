@@ -19,7 +19,12 @@ for key in i T Tab C-a '>'; do
     wait_for "Not available yet."
     keys :
 done
-wait_for "Auto-pickup is not enabled."
+# The messages wrap; count them in the joined lines.
+i=0
+while [ "$(tmux capture-pane -p -J -t "$session" | grep -o 'Not available yet.' | wc -l)" -lt 5 ] && [ $i -lt 200 ]; do
+    sleep 0.1
+    i=$((i + 1))
+done
 told=$(tmux capture-pane -p -J -t "$session" | grep -o 'Not available yet.' | wc -l)
 expect_eq "$told" 5 "waiting commands in the log"
 
