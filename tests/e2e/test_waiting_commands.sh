@@ -19,13 +19,16 @@ for key in i T Tab C-a '>'; do
     wait_for "Not available yet."
     keys :
 done
-# The messages wrap; count them in the joined lines.
+# The log wraps its lines; count the messages in the screen's text as one line.
+told_count() {
+    screen | tr '\n' ' ' | tr -s ' ' | grep -o 'Not available yet\.' | wc -l
+}
 i=0
-while [ "$(tmux capture-pane -p -J -t "$session" | grep -o 'Not available yet.' | wc -l)" -lt 5 ] && [ $i -lt 200 ]; do
+while [ "$(told_count)" -lt 5 ] && [ $i -lt 200 ]; do
     sleep 0.1
     i=$((i + 1))
 done
-told=$(tmux capture-pane -p -J -t "$session" | grep -o 'Not available yet.' | wc -l)
+told=$(told_count)
 expect_eq "$told" 5 "waiting commands in the log"
 
 keys C-s
