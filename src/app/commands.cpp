@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "app/input_end.h"
 #include "app/settings.h"
 #include "combat/combat.h"
 #include "core/game.h"
@@ -50,6 +51,36 @@ char run_letter(direction dir)
 bool is_run_key(int key)
 {
     return key != ' ' && key < 128 && std::isupper(key) && std::strchr(run_letters, key);
+}
+
+// Runs a command whose main part comes later: what it can tell already (that nothing
+// fits, say) is told, and when it tells nothing, the player learns that it waits.
+template <typename Command>
+int waiting(Command command)
+{
+    message_log* log = game_log();
+    const std::optional<std::string> last = log->lastmsg;
+    const std::string buffer = log->buffer;
+    // No message is a lone NUL, so the log takes whatever the command tells.
+    const std::string untold(1, '\0');
+    log->lastmsg = untold;
+    const int turns = command();
+    if (log->lastmsg == untold) {
+        log->lastmsg = last;
+        log_add_entry(log, "%s", _("Not available yet."));
+    } else if (log->lastmsg == last) {
+        // Told again what was told last, which the log drops.
+        log->buffer = buffer;
+    }
+    return turns;
+}
+
+// The description of a place ends in a space, which the log's own separator would double.
+std::string without_trailing_spaces(std::string text)
+{
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
 }
 
 void show_help()
@@ -154,7 +185,10 @@ void wizard_question()
 
 void autopickup_dialogue(player* p)
 {
-    display_config_autopickup(p->settings.auto_pickup);
+    waiting([p] {
+        display_config_autopickup(p->settings.auto_pickup);
+        return 0;
+    });
     if (auto types = verbose_autopickup_settings(p->settings.auto_pickup))
         log_add_entry(game_log(), _("Auto-pickup is enabled for %s."), types->c_str());
     else
@@ -166,18 +200,30 @@ int drink(player* p)
     const sobject_t so = map_sobject_at(game_map(morvu, p->pos.z), p->pos);
     if ((so == LS_FOUNTAIN || so == LS_DEADFOUNTAIN) && display_get_yesno(_("There is a fountain here, drink from it?")))
         return player_fountain_drink(p);
-    player_quaff(p);
-    return 0;
+    return waiting([p] { player_quaff(p); return 0; });
+}
+
+// Whether ">" leads down here: a way down, or a trap that drops the player.
+bool way_down_here(const player* p)
+{
+    const map* m = game_map(morvu, p->pos.z);
+    switch (map_sobject_at(m, p->pos)) {
+    case LS_STAIRSDOWN:
+    case LS_ELEVATORDOWN:
+    case LS_CAVERNS_ENTRY:
+        return true;
+    default: {
+        const trap_t trap = map_trap_at(m, p->pos);
+        return trap == TT_TRAPDOOR || trap == TT_TELEPORT;
+    }
+    }
 }
 
 int descend(player* p)
 {
-    if (map_is_exit_at(game_map(morvu, p->pos.z), p->pos) || map_trap_at(game_map(morvu, p->pos.z), p->pos) != TT_NONE) {
-        const int turns = player_stairs_down(p);
-        if (turns || map_is_exit_at(game_map(morvu, p->pos.z), p->pos))
-            return turns;
-    }
-    return player_building_enter(p);
+    if (way_down_here(p))
+        return player_stairs_down(p);
+    return waiting([p] { return player_building_enter(p); });
 }
 
 } // namespace
@@ -261,7 +307,7 @@ int mouse_command(loop_state& s, player* p)
     const position right = display_get_mouse_position(DM_BUTTON3_PRESSED | DM_BUTTON3_CLICKED, static_cast<int>(p->pos.z));
     if (pos_valid(right)) {
         position destination = pos_invalid;
-        const int turns = display_context_menu(p, right, &destination);
+        const int turns = waiting([p, right, &destination] { return display_context_menu(p, right, &destination); });
         if (pos_valid(destination))
             start_travel(s, destination);
         return turns;
@@ -303,7 +349,7 @@ int dispatch(loop_state& s, player* p, int ch)
     case DK_B2:
         return 1;
     case ':':
-        log_add_entry(game_log(), "%s", map_pos_examine(p->pos).c_str());
+        log_add_entry(game_log(), "%s", without_trailing_spaces(map_pos_examine(p->pos)).c_str());
         return 0;
     case ';':
         look_around(p);
@@ -326,27 +372,25 @@ int dispatch(loop_state& s, player* p, int ch)
         player_list_identified(p);
         return 0;
     case 'a':
-        return spell_cast_previous(p);
+        return waiting([p] { return spell_cast_previous(p); });
     case 'A':
         return player_altar_desecrate(p);
     case 'c':
-        return spell_cast_new(p);
+        return waiting([p] { return spell_cast_new(p); });
     case 'C':
         return player_door_close(p);
     case 'd':
-        player_drop(p);
-        return 0;
+        return waiting([p] { player_drop(p); return 0; });
     case 'D':
         if (container_disarm_here(p))
             return 0;
         return trap_disarm(p);
     case 'f':
-        return weapon_fire(p);
+        return waiting([p] { return weapon_fire(p); });
     case 'F':
         return player_fountain_wash(p);
     case 'i':
-        player_inventory(p);
-        return 0;
+        return waiting([p] { player_inventory(p); return 0; });
     case 'o':
         if (container_open_here(p))
             return 0;
@@ -362,8 +406,7 @@ int dispatch(loop_state& s, player* p, int ch)
     case 'q':
         return drink(p);
     case 'r':
-        player_read(p);
-        return 0;
+        return waiting([p] { player_read(p); return 0; });
     case 'R':
         return player_throne_pillage(p);
     case 's':
@@ -372,11 +415,9 @@ int dispatch(loop_state& s, player* p, int ch)
     case 'S':
         return player_throne_sit(p);
     case 't':
-        player_throw(p);
-        return 0;
+        return waiting([p] { player_throw(p); return 0; });
     case 'T':
-        player_take_off(p);
-        return 0;
+        return waiting([p] { player_take_off(p); return 0; });
     case 'v': {
         const position target = display_get_new_position(p, s.last_destination, _("Choose a destination to travel to."),
                                                          false, false, true, 0, true, false);
@@ -393,14 +434,11 @@ int dispatch(loop_state& s, player* p, int ch)
             log_add_entry(game_log(), "%s", _("No travel destination known."));
         return 0;
     case 'W':
-        player_equip(p);
-        return 0;
+        return waiting([p] { player_equip(p); return 0; });
     case 'x':
-        weapon_swap(p);
-        return 0;
+        return waiting([p] { weapon_swap(p); return 0; });
     case DK_TAB:
-        player_equipment_overview(p);
-        return 0;
+        return waiting([p] { player_equipment_overview(p); return 0; });
     case DK_CTRL('A'):
         autopickup_dialogue(p);
         return 0;
@@ -524,6 +562,8 @@ void mainloop()
                 s.adj_corr = adjacent_corridor(p->pos, static_cast<char>(s.run_cmd));
         } else {
             ch = read_command(s, p);
+            if (input_ended())
+                return;
         }
         if (ch)
             moves_count = dispatch(s, p, ch);

@@ -3,7 +3,7 @@
 
 #include "core/position.h"
 
-// The command loop; left only by the end of the game.
+// The command loop; left by the end of the game, or by returning when the input is gone.
 void mainloop();
 
 // Whether a side opening lies next to pos for running in the direction of the letter.

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "app/commands.h"
+#include "app/input_end.h"
 #include "app/settings.h"
 #include "core/assert.h"
 #include "core/i18n.h"
@@ -68,7 +69,7 @@ std::optional<fs::path> morvu_find_libdir(const fs::path& program_dir)
     return std::nullopt;
 }
 
-std::optional<std::string> morvu_userdir()
+std::optional<std::string> morvu_userdir(bool quiet)
 {
     static std::optional<std::string> userdir;
     if (userdir)
@@ -76,8 +77,13 @@ std::optional<std::string> morvu_userdir()
 
     if (config.userdir) {
         std::error_code ec;
-        if (!fs::is_directory(*config.userdir, ec)) {
-            std::fprintf(stderr, _("Supplied user directory \"%s\" does not exist.\n"), config.userdir->c_str());
+        const fs::file_status status = fs::status(*config.userdir, ec);
+        if (!fs::is_directory(status)) {
+            if (!quiet)
+                std::fprintf(stderr,
+                             fs::exists(status) ? _("Supplied user directory \"%s\" is not a directory.\n")
+                                                : _("Supplied user directory \"%s\" does not exist.\n"),
+                             config.userdir->c_str());
             return std::nullopt;
         }
         userdir = *config.userdir;
@@ -128,10 +134,11 @@ std::optional<int> morvu_init(int argc, char** argv)
         return 1;
     }
 
-    auto userdir = morvu_userdir();
-    if (!userdir)
-        return 1;
-    morvu_highscores = (fs::path(*userdir) / "highscores").string();
+    // The listings work whatever the user directory is; an unusable one has no hall of fame.
+    const bool listing = config.show_version || config.show_scores;
+    auto userdir = morvu_userdir(listing);
+    if (userdir)
+        morvu_highscores = (fs::path(*userdir) / "highscores").string();
 
     if (config.show_version) {
         print_version();
@@ -141,6 +148,8 @@ std::optional<int> morvu_init(int argc, char** argv)
         print_highscores();
         return 0;
     }
+    if (!userdir)
+        return 1;
 
     if (g_mkdir_with_parents(userdir->c_str(), 0755) != 0) {
         std::fprintf(stderr, _("Failed to create directory %s."), userdir->c_str());
@@ -149,10 +158,21 @@ std::optional<int> morvu_init(int argc, char** argv)
     }
 
     morvu_inifile = (fs::path(*userdir) / "morvu.ini").string();
-    config_load(morvu_inifile, config, autopickup_names_from_glyphs);
+    const std::vector<std::string> notices = config_load(morvu_inifile, config, autopickup_names_from_glyphs);
+    for (const std::string& notice : notices)
+        std::fprintf(stderr, "%s\n", notice.c_str());
 
     if (!display_init())
         return 1;
+    input_end_install();
+    // What went wrong with the settings file stays on the screen until the player has read it.
+    if (!notices.empty()) {
+        std::string text;
+        for (const std::string& notice : notices)
+            text += "\n" + notice + "\n";
+        display_show_message(_("Error"), text, 1);
+        display_clear();
+    }
 
     morvu_savefile = (fs::path(*userdir) / "morvu.sav").string();
     morvu_assert_handler_install();
@@ -173,7 +193,7 @@ bool main_menu()
         };
         switch (display_menu(title.c_str(), message.c_str(), options)) {
         case 0:
-            return true;
+            return !input_ended();
         case 1:
             configure_defaults(morvu_inifile.c_str());
             break;
@@ -188,22 +208,32 @@ bool main_menu()
 
 namespace {
 
-// Asks for what the configuration leaves open: name, sex and attributes.
-void ask_character(game* g)
+// Asks for what the configuration leaves open: name, sex and attributes; false when
+// the input is gone before the answers are complete.
+bool ask_character(game* g)
 {
     player* p = g->p.get();
     while (!p->name) {
         auto name = display_get_string(_("Choose your name"), _("By what name shall you be called?"), nullptr,
                                        static_cast<int>(PLAYER_NAME_MAX));
-        if (name && !str_strip(*name).empty())
+        if (input_ended())
+            return false;
+        if (name && !str_is_blank(*name))
             p->name = *name;
     }
-    if (p->sex == PS_NONE)
-        p->sex = display_get_yesno(_("Are you male or female?"), nullptr, _("Female"), _("Male")) ? PS_FEMALE : PS_MALE;
+    if (p->sex == PS_NONE) {
+        const bool female = display_get_yesno(_("Are you male or female?"), nullptr, _("Female"), _("Male"));
+        if (input_ended())
+            return false;
+        p->sex = female ? PS_FEMALE : PS_MALE;
+    }
     while (!g->player_stats_set) {
         const int preset = display_select_bonus_stats(false);
+        if (input_ended())
+            return false;
         g->player_stats_set = player_assign_bonus_stats(p, preset);
     }
+    return true;
 }
 
 void end_game()
@@ -213,8 +243,9 @@ void end_game()
         morvu = game_destroy(morvu);
 }
 
-// The loop of games: each ends by its cause; quitting ends the loop.
-void play_games()
+// The loop of games: each ends by its cause; quitting ends the loop, and so does the
+// end of input (then the result is false).
+bool play_games()
 {
     int cause = PD_NONE;
     while (cause != PD_QUIT) {
@@ -225,7 +256,8 @@ void play_games()
         if (morvu->gtime == 1)
             game_apply_config(morvu, config);
         try {
-            ask_character(morvu);
+            if (!ask_character(morvu))
+                break;
             if (morvu->gtime == 1 && !config.no_autosave)
                 game_save(morvu);
             mainloop();
@@ -234,9 +266,12 @@ void play_games()
             cause = over.cause;
         }
         end_game();
+        if (input_ended())
+            return false;
         display_clear();
     }
     end_game();
+    return !input_ended();
 }
 
 } // namespace
@@ -256,8 +291,9 @@ int morvu_main(int argc, char** argv)
     g_free(message);
     display_clear();
 
+    bool played = false;
     try {
-        play_games();
+        played = play_games();
     } catch (const map_file_error&) {
         end_game();
         const char* text = _("Maze file is corrupted. Please reinstall the game.");
@@ -267,6 +303,11 @@ int morvu_main(int argc, char** argv)
         return 1;
     }
 
-    write_ini_file(morvu_inifile, &config);
+    if (!played) {
+        display_shutdown();
+        std::fprintf(stderr, "%s\n", _("The input has ended; the game ends without saving."));
+        return 1;
+    }
+    settings_write(morvu_inifile.c_str());
     return 0;
 }

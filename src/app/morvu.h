@@ -14,8 +14,8 @@ std::optional<int> morvu_init(int argc, char** argv);
 // The library directory beside the program, else the installed one.
 std::optional<std::filesystem::path> morvu_find_libdir(const std::filesystem::path& program_dir);
 
-// The user directory, computed once; none (after a message) when unusable.
-std::optional<std::string> morvu_userdir();
+// The user directory, computed once; none (after a message, unless quiet) when unusable.
+std::optional<std::string> morvu_userdir(bool quiet = false);
 
 // The best localised variant of a library file.
 std::string locale_filename(const std::string& filename);

@@ -45,7 +45,7 @@ void configure_name()
     if (choice == 0) {
         auto name = display_get_string(_("Choose default name"), message, config.name ? config.name->c_str() : nullptr,
                                        static_cast<int>(PLAYER_NAME_MAX));
-        if (name && !str_strip(*name).empty())
+        if (name && !str_is_blank(*name))
             config.name = *name;
     } else if (choice == 1) {
         config.name.reset();
@@ -137,6 +137,14 @@ std::string gender_detail()
 
 } // namespace
 
+bool settings_write(const char* inifile)
+{
+    if (write_ini_file(inifile, &config))
+        return true;
+    display_show_message(_("Error"), "\n" + strf(_("Could not write the configuration file %s."), inifile) + "\n", 1);
+    return false;
+}
+
 void configure_defaults(const char* inifile)
 {
     const char* labels[] = {
@@ -179,7 +187,7 @@ void configure_defaults(const char* inifile)
             display_toggle_fullscreen(false);
             break;
         default:
-            write_ini_file(inifile, &config);
+            settings_write(inifile);
             return;
         }
     }

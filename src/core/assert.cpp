@@ -1,4 +1,4 @@
-// The assertion handler: report, restore the terminal, abort.
+// The assertion handler: restore the terminal, report, abort.
 #include "core/assert.h"
 
 #include <glib.h>
@@ -10,15 +10,17 @@ namespace {
 
 morvu_shutdown_fn shutdown_hook = nullptr;
 
+// The screen goes first: shutting it down clears the terminal, which would wipe the report.
 [[noreturn]] void fail(const char* message)
 {
-    std::fprintf(stderr, "*** Assertion failed ***\nMorvu %s\n%s\n", MORVU_VERSION,
-                 message ? message : "(null)");
     if (shutdown_hook) {
         morvu_shutdown_fn hook = shutdown_hook;
         shutdown_hook = nullptr;
         hook();
     }
+    std::fprintf(stderr, "*** Assertion failed ***\nMorvu %s\n%s\n", MORVU_VERSION,
+                 message ? message : "(null)");
+    std::fflush(stderr);
     std::abort();
 }
 

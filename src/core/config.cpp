@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -38,7 +39,7 @@ key_file_ptr key_file_new()
     return kf;
 }
 
-// A text value, or none when the key is missing, unreadable or empty.
+// A text value, or none when the key is missing, empty or not valid text.
 std::optional<std::string> get_text(GKeyFile* kf, const char* key)
 {
     GError* err = nullptr;
@@ -50,6 +51,32 @@ std::optional<std::string> get_text(GKeyFile* kf, const char* key)
     if (!value || !*value)
         return std::nullopt;
     return std::string(value.get());
+}
+
+// A text setting that may be left empty: a present key replaces field, an empty one
+// clears it, and a value that is not valid text leaves it alone.
+void read_optional_text(GKeyFile* kf, const char* key, std::optional<std::string>& field)
+{
+    GError* err = nullptr;
+    gstring_ptr value(g_key_file_get_string(kf, GROUP, key, &err));
+    if (err) {
+        g_error_free(err);
+        return;
+    }
+    if (*value)
+        field = std::string(value.get());
+    else
+        field.reset();
+}
+
+// The first name from name, name.1, name.2, ... that is not taken.
+std::string free_backup_name(const std::string& name)
+{
+    std::error_code ec;
+    std::string candidate = name;
+    for (int n = 1; std::filesystem::exists(candidate, ec) || ec; n++)
+        candidate = name + "." + std::to_string(n);
+    return candidate;
 }
 
 std::optional<int> get_integer(GKeyFile* kf, const char* key)
@@ -196,7 +223,8 @@ ini_status parse_ini_file(const std::string& filename, game_config& config, std:
     gchar* raw = nullptr;
     gsize length = 0;
     if (!g_file_get_contents(filename.c_str(), &raw, &length, &err)) {
-        const bool missing = g_error_matches(err, G_FILE_ERROR, G_FILE_ERROR_NOENT);
+        const bool missing = g_error_matches(err, G_FILE_ERROR, G_FILE_ERROR_NOENT)
+            || g_error_matches(err, G_FILE_ERROR, G_FILE_ERROR_NOTDIR);
         if (error)
             *error = err->message;
         g_error_free(err);
@@ -204,10 +232,11 @@ ini_status parse_ini_file(const std::string& filename, game_config& config, std:
     }
     gstring_ptr content(raw);
 
-    // The key file parser passes over bytes after a NUL; such a file is not ours.
-    if (!g_utf8_validate(content.get(), static_cast<gssize>(length), nullptr)) {
+    // The key file parser passes over bytes after a NUL; such a file is not ours. Other
+    // bytes that are not UTF-8 spoil only the value that holds them.
+    if (std::memchr(content.get(), '\0', length)) {
         if (error)
-            *error = _("the file is not UTF-8 text");
+            *error = _("the file holds binary data");
         return ini_status::unreadable;
     }
     key_file_ptr kf = key_file_new();
@@ -220,12 +249,9 @@ ini_status parse_ini_file(const std::string& filename, game_config& config, std:
 
     if (auto difficulty = get_integer(kf.get(), "difficulty"))
         config.difficulty = std::clamp(*difficulty, 0, 255);
-    if (g_key_file_has_key(kf.get(), GROUP, "name", nullptr))
-        config.name = get_text(kf.get(), "name");
-    if (g_key_file_has_key(kf.get(), GROUP, "gender", nullptr))
-        config.gender = get_text(kf.get(), "gender");
-    if (g_key_file_has_key(kf.get(), GROUP, "stats", nullptr))
-        config.stats = get_text(kf.get(), "stats");
+    read_optional_text(kf.get(), "name", config.name);
+    read_optional_text(kf.get(), "gender", config.gender);
+    read_optional_text(kf.get(), "stats", config.stats);
 
     bool converted = false;
     if (auto list = get_list(kf.get(), "auto-pickup")) {
@@ -286,25 +312,28 @@ bool write_ini_file(const std::string& filename, const game_config* config)
     return g_key_file_save_to_file(k, filename.c_str(), nullptr);
 }
 
-void config_load(const std::string& filename, game_config& config, glyph_list_converter convert)
+std::vector<std::string> config_load(const std::string& filename, game_config& config, glyph_list_converter convert)
 {
     namespace fs = std::filesystem;
+    std::vector<std::string> notices;
     std::error_code ec;
     if (!fs::is_regular_file(filename, ec) && !write_ini_file(filename, nullptr))
-        std::fprintf(stderr, _("Could not write the configuration file %s.\n"), filename.c_str());
+        notices.push_back(strf(_("Could not write the configuration file %s."), filename.c_str()));
 
     std::string error;
     if (parse_ini_file(filename, config, &error, convert) != ini_status::unreadable)
-        return;
+        return notices;
 
-    // The file may hold the number of games won: keep it rather than overwrite it.
-    const std::string backup = filename + ".bak";
+    // The file may hold the number of games won: keep it, and every earlier copy, rather than overwrite it.
+    const std::string backup = free_backup_name(filename + ".bak");
     fs::rename(filename, backup, ec);
     if (ec) {
-        std::fprintf(stderr, _("Unable to parse configuration file: %s\n"), error.c_str());
-        return;
+        notices.push_back(strf(_("Unable to parse configuration file: %s"), error.c_str()));
+        return notices;
     }
-    std::fprintf(stderr, _("The configuration file %s could not be read (%s); it was kept as %s.\n"),
-                 filename.c_str(), error.c_str(), backup.c_str());
-    write_ini_file(filename, nullptr);
+    notices.push_back(strf(_("The configuration file %s could not be read (%s); it was kept as %s."),
+                           filename.c_str(), error.c_str(), backup.c_str()));
+    if (!write_ini_file(filename, nullptr))
+        notices.push_back(strf(_("Could not write the configuration file %s."), filename.c_str()));
+    return notices;
 }

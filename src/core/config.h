@@ -49,5 +49,6 @@ bool write_ini_file(const std::string& filename, const game_config* config);
 std::string ini_file_template();
 
 // Reads the configuration at start: writes the defaults when the file is missing,
-// and keeps an unreadable file aside before replacing it.
-void config_load(const std::string& filename, game_config& config, glyph_list_converter convert = nullptr);
+// and keeps an unreadable file aside (as name.bak, name.bak.1, ...) before replacing
+// it. Returns the notices for the player, once the screen is open.
+std::vector<std::string> config_load(const std::string& filename, game_config& config, glyph_list_converter convert = nullptr);

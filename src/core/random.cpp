@@ -2,7 +2,10 @@
 #include "core/random.h"
 
 #include <sys/random.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -32,22 +35,43 @@ std::uint32_t next()
     return result;
 }
 
-// One word from the operating system's secure source.
-std::uint32_t secure_random_word()
+long system_entropy(void* buffer, std::size_t length, unsigned flags)
 {
-    std::uint32_t word = 0;
-    while (getrandom(&word, sizeof word, 0) != static_cast<ssize_t>(sizeof word))
-        ;
-    return word;
+    return getrandom(buffer, length, flags);
+}
+
+// The time and the process id, mixed (splitmix64) with a counter so that each word differs.
+std::uint32_t fallback_word()
+{
+    static std::uint64_t counter = 0;
+    const auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())
+        ^ static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    std::uint64_t z = now ^ (static_cast<std::uint64_t>(getpid()) << 32) ^ (++counter * 0x9e3779b97f4a7c15ULL);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return static_cast<std::uint32_t>(z ^ (z >> 31));
 }
 
 } // namespace
+
+std::uint32_t rand_seed_word(entropy_source source)
+{
+    std::uint32_t word = 0;
+    for (;;) {
+        const long got = source(&word, sizeof word, 0);
+        if (got == static_cast<long>(sizeof word))
+            return word;
+        if (got < 0 && errno == EINTR)
+            continue;
+        return fallback_word();
+    }
+}
 
 void rand_seed()
 {
     morvu_assert(seeded == false);
     for (auto& word : s)
-        word = secure_random_word();
+        word = rand_seed_word(system_entropy);
     // The all-zero state is the one state the generator never leaves.
     if (s == rand_state{})
         s[0] = 1;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include <nlohmann/json.hpp>
@@ -9,6 +10,12 @@
 using rand_state = std::array<std::uint32_t, 4>;
 
 void rand_seed();
+
+// The system's secure random call, in the shape of getrandom.
+using entropy_source = long (*)(void* buffer, std::size_t length, unsigned flags);
+// One seed word from source, asked again only when interrupted; when it fails
+// otherwise, a word mixed from the time and the process id.
+std::uint32_t rand_seed_word(entropy_source source);
 std::uint32_t rand_0n(std::uint32_t n);
 
 // m up to n - 1.

@@ -201,6 +201,11 @@ std::size_t text_get_longest_line(const text& lines)
     return longest;
 }
 
+bool str_is_blank(std::string_view str)
+{
+    return str.find_first_not_of(" \t\n\r\f\v") == std::string_view::npos;
+}
+
 std::string str_strip(std::string_view str)
 {
     std::string out;

@@ -48,6 +48,8 @@ std::size_t text_get_longest_line(const text& lines);
 std::size_t utf8_length(std::string_view str);
 
 std::string str_strip(std::string_view str);
+// Whether the text holds nothing but white space.
+bool str_is_blank(std::string_view str);
 std::string str_prepare_for_saving(std::string_view str);
 void str_capitalize(std::string& str);
 // The text with its first character in upper case (ASCII).

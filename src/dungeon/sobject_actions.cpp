@@ -424,10 +424,11 @@ int player_door_open(player* p, int dir)
 {
     if (!player_movement_possible(p))
         return 0;
+    // Confusion replaces the question; a direction given (walking into the door) is already confused.
     if (dir == GD_NONE)
-        dir = door_direction(p, LS_CLOSEDDOOR, _("Open door"), _("Which door do you want to open?"));
-    if (player_effect(p, ET_CONFUSION))
-        dir = rand_1n(10);
+        dir = player_effect(p, ET_CONFUSION)
+            ? rand_1n(10)
+            : door_direction(p, LS_CLOSEDDOOR, _("Open door"), _("Which door do you want to open?"));
     if (dir == GD_NONE) {
         log_add_entry(game_log(), "%s", _("What exactly do you want to open?"));
         return 0;
@@ -447,9 +448,10 @@ int player_door_close(player* p)
 {
     if (!player_movement_possible(p))
         return 0;
-    int dir = door_direction(p, LS_OPENDOOR, _("Close door"), _("Which door do you want to close?"));
-    if (player_effect(p, ET_CONFUSION))
-        dir = static_cast<int>(rand_0n(10));
+    // Confusion replaces the question.
+    const int dir = player_effect(p, ET_CONFUSION)
+        ? static_cast<int>(rand_0n(10))
+        : door_direction(p, LS_OPENDOOR, _("Close door"), _("Which door do you want to close?"));
     if (dir == GD_NONE) {
         log_add_entry(game_log(), "%s", _("Which door are you talking about?"));
         return 0;

@@ -181,7 +181,8 @@ void player_equipment_overview(player*)
 
 void player_list_identified(player*)
 {
-    show_message(_("Identified items"), _("You have not discovered any item yet."));
+    // Nothing is identified before the item kinds can be; the window lists them then.
+    log_add_entry(morvu->log.get(), "%s", _("You have not discovered any item yet."));
 }
 
 void player_item_destroy(player* p, item* it)

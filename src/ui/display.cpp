@@ -40,6 +40,7 @@ namespace {
 
 bool initialised = false;
 bool motion_reports = false;
+bool input_failed = false;
 // Where the terminal's output goes, for sequences curses does not send.
 FILE* terminal_output = nullptr;
 
@@ -313,6 +314,7 @@ int read_translated_key(display_window* dwin)
     WINDOW* win = dwin && dwin->window ? dwin->window : stdscr;
     for (;;) {
         const int key = display_read_key(win, -1);
+        input_failed = key == ERR;
         if (key == ERR)
             return ERR;
         if (key == DK_ESCAPE) {
@@ -357,6 +359,11 @@ int display_getch(display_window* dwin)
         if (!display_notice_shown() || acts_unseen(dwin, key))
             return key;
     }
+}
+
+bool display_input_failed()
+{
+    return input_failed;
 }
 
 bool mouse_left_pressed(const MEVENT& ev)

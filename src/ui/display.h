@@ -107,6 +107,8 @@ bool display_window_move(display_window* dwin, int key);
 
 // Input.
 int display_getch(display_window* dwin = nullptr);
+// Whether the last key read by display_getch found no input (it gave Escape then).
+bool display_input_failed();
 int display_scroll_getch(display_window* dwin, bool autoscroll);
 display_mouse display_last_mouse();
 // The cell of map z under the last mouse event when its buttons match mask, else pos_invalid.

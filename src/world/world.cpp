@@ -56,7 +56,7 @@ bool game_save(game* g)
 void game_apply_config(game* g, const game_config& config)
 {
     player* p = g->p.get();
-    if (config.name && !str_strip(*config.name).empty())
+    if (config.name && !str_is_blank(*config.name))
         p->name = name_cut(*config.name);
     if (config.gender && !config.gender->empty())
         p->sex = parse_gender(config.gender->front());

@@ -61,3 +61,11 @@ TEST(StartupDeathTest, GLibCriticalsAreFatal)
     morvu_assert_handler_install();
     EXPECT_DEATH(g_critical("broken %d", 7), "Assertion failed.*\nMorvu 0\\.8\\.0\nbroken 7");
 }
+
+TEST(StartupDeathTest, TheScreenIsShutDownBeforeTheReport)
+{
+    // A report printed while the screen is open is wiped when the screen closes.
+    morvu_set_shutdown_hook([] { std::fputs("screen closed\n", stderr); });
+    EXPECT_DEATH(morvu_assert(false), "screen closed\n\\*\\*\\* Assertion failed");
+    morvu_set_shutdown_hook(nullptr);
+}

@@ -21,6 +21,54 @@ std::string ini(const std::string& body)
     return "[morvu]\n" + body;
 }
 
+// The default file, line by line as the game's documentation gives it.
+const std::string default_file = R"([morvu]
+# Difficulty (i.e. number of games won)
+difficulty=0
+
+# Set character's name
+name=
+
+# Choose the gender of your character (m/f)
+gender=
+
+# Choose the stats of your character
+# a Strong character
+# b Agile character
+# c Tough character
+# d Smart character
+# e Randomly pick one of the above
+# f Stats assigned randomly
+stats=
+
+# Item types to pick up automatically:
+# a semicolon-separated list of the following item type names
+# IT_AMULET, IT_AMMO, IT_ARMOUR, IT_BOOK, IT_CONTAINER, IT_GEM,
+# IT_GOLD, IT_POTION, IT_RING, IT_SCROLL, IT_WEAPON
+# (ammunition once fired will be picked up anyway)
+auto-pickup=IT_AMULET;IT_BOOK;IT_GEM;IT_GOLD;
+
+# UI Colour scheme
+# one of
+#  - TRADITIONAL
+#  - RETROBOX
+#  - STASIS
+#  - SOURLICK
+#  - FODDER
+#  - MELLOW
+colours=TRADITIONAL
+
+# Font size for the game. Defaults to 18 when not defined.
+font-size=18
+
+# Enable full screen mode for the game. Defaults to false.
+fullscreen=false
+
+# Disable automatic saving when switching a level. Saving the game is
+# enabled by default, disable when it's too slow on your computer
+no-autosave=false
+)";
+
 } // namespace
 
 TEST(CommandLine, ShortAndLongOptions)
@@ -49,8 +97,8 @@ TEST(IniFile, MissingFileIsWrittenWithTheTemplate)
 {
     temp_dir dir;
     game_config config;
-    config_load(dir.file("morvu.ini"), config);
-    EXPECT_EQ(dir.read("morvu.ini"), ini_file_template());
+    EXPECT_TRUE(config_load(dir.file("morvu.ini"), config).empty());
+    EXPECT_EQ(dir.read("morvu.ini"), default_file);
     EXPECT_EQ(config.difficulty, 0);
     EXPECT_EQ(config.auto_pickup, (std::vector<std::string>{"IT_AMULET", "IT_BOOK", "IT_GEM", "IT_GOLD"}));
     EXPECT_EQ(config.colour_scheme, TRADITIONAL);
@@ -158,11 +206,56 @@ TEST(IniFile, UnreadableFileIsKeptAside)
         temp_dir dir;
         dir.write("morvu.ini", c.content);
         game_config config;
-        config_load(dir.file("morvu.ini"), config);
+        const auto notices = config_load(dir.file("morvu.ini"), config);
         EXPECT_EQ(dir.read("morvu.ini.bak"), c.content) << c.name;
-        EXPECT_EQ(dir.read("morvu.ini"), ini_file_template()) << c.name;
+        EXPECT_EQ(dir.read("morvu.ini"), default_file) << c.name;
         EXPECT_EQ(config.difficulty, 0);
+        ASSERT_EQ(notices.size(), 1u) << c.name;
+        EXPECT_NE(notices[0].find("it was kept as " + dir.file("morvu.ini.bak")), std::string::npos) << notices[0];
     }
+}
+
+TEST(IniFile, OneBadValueSpoilsOnlyItsKey)
+{
+    struct {
+        const char* name;
+        std::string body;
+    } cases[] = {
+        {"Latin-1 name", "name=Jos\xe9\n"},
+        {"Latin-1 gender", "name=Ada\ngender=f\xe9\n"},
+        {"Latin-1 scheme", "colours=MELL\xd6W\n"},
+        {"Latin-1 list entry", "auto-pickup=IT_GOLD;IT_\xc4;\n"},
+        {"Latin-1 comment", "# caf\xe9\n"},
+    };
+    for (const auto& c : cases) {
+        temp_dir dir;
+        dir.write("morvu.ini", ini("difficulty=4\nstats=c\nfont-size=20\n" + c.body));
+        game_config config;
+        config.name = "Kept";
+        const auto notices = config_load(dir.file("morvu.ini"), config);
+        EXPECT_TRUE(notices.empty()) << c.name;
+        EXPECT_EQ(config.difficulty, 4) << c.name;
+        EXPECT_EQ(config.stats, "c") << c.name;
+        EXPECT_EQ(config.font_size, 20) << c.name;
+        EXPECT_EQ(config.colour_scheme, TRADITIONAL) << c.name;
+        EXPECT_TRUE(config.name == "Kept" || config.name == "Ada") << c.name;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("morvu.ini.bak"))) << c.name;
+    }
+}
+
+TEST(IniFile, EveryDamagedFileGetsItsOwnBackup)
+{
+    temp_dir dir;
+    const std::string damaged[] = {"first\n", "second\n", "third\n"};
+    for (const auto& content : damaged) {
+        dir.write("morvu.ini", content);
+        game_config config;
+        config_load(dir.file("morvu.ini"), config);
+    }
+    EXPECT_EQ(dir.read("morvu.ini.bak"), "first\n");
+    EXPECT_EQ(dir.read("morvu.ini.bak.1"), "second\n");
+    EXPECT_EQ(dir.read("morvu.ini.bak.2"), "third\n");
+    EXPECT_EQ(dir.read("morvu.ini"), default_file);
 }
 
 TEST(IniFile, OtherGroupAndWrongTypesLeaveDefaults)
@@ -184,7 +277,8 @@ TEST(IniFile, UnwritableDirectoryIsNotFatal)
     dir.write("plain", "");
     const std::string inifile = dir.file("plain") + "/morvu.ini";
     game_config config;
-    config_load(inifile, config);
+    const auto notices = config_load(inifile, config);
+    EXPECT_EQ(notices, std::vector<std::string>{"Could not write the configuration file " + inifile + "."});
     EXPECT_EQ(config.font_size, 18);
     EXPECT_FALSE(write_ini_file(inifile, &config));
 }

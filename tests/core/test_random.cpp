@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <set>
+#include <vector>
 
 #include "core/random.h"
 
@@ -139,5 +142,49 @@ TEST_F(Random, MalformedStateIsRefused)
     for (const char* text : {"[1, 2, 3]", "[1, 2, 3, \"x\"]", "{}", "[1, 2, 3, 4, 5]", "[1.5, 2, 3, 4]"}) {
         EXPECT_FALSE(rand_deserialize(nlohmann::ordered_json::parse(text))) << text;
         EXPECT_EQ(rand_get_state(), (rand_state{1, 2, 3, 4})) << text;
+    }
+}
+
+namespace {
+
+// A stand-in for the system call: fails with each errno of the script in turn, then gives 0x5eed.
+struct scripted_entropy {
+    static inline std::vector<int> failures;
+    static inline int calls = 0;
+
+    static long call(void* buffer, std::size_t length, unsigned)
+    {
+        const int index = calls++;
+        if (index < static_cast<int>(failures.size())) {
+            errno = failures[index];
+            return -1;
+        }
+        const std::uint32_t word = 0x5eed;
+        std::memcpy(buffer, &word, std::min(length, sizeof word));
+        return static_cast<long>(length);
+    }
+};
+
+} // namespace
+
+TEST(RandomSeed, InterruptedCallsAreRepeated)
+{
+    scripted_entropy::failures = {EINTR, EINTR};
+    scripted_entropy::calls = 0;
+    EXPECT_EQ(rand_seed_word(scripted_entropy::call), 0x5eedu);
+    EXPECT_EQ(scripted_entropy::calls, 3);
+}
+
+TEST(RandomSeed, ABrokenSourceFallsBackAtOnce)
+{
+    for (int error : {ENOSYS, EPERM, EFAULT}) {
+        scripted_entropy::failures = {error, error, error, error};
+        scripted_entropy::calls = 0;
+        std::set<std::uint32_t> words;
+        for (int i = 0; i < 4; i++)
+            words.insert(rand_seed_word(scripted_entropy::call));
+        EXPECT_EQ(scripted_entropy::calls, 4) << std::strerror(error);
+        EXPECT_EQ(words.size(), 4u) << "the fallback words repeat";
+        EXPECT_FALSE(words.count(0x5eed));
     }
 }

@@ -150,3 +150,11 @@ TEST(TextHelpers, StringLists)
     EXPECT_EQ(strv_append_unique(list, "a"), 0u);
     EXPECT_EQ(list, (text{"a", "b"}));
 }
+
+TEST(TextHelpers, BlankText)
+{
+    for (const char* blank : {"", " ", " \t\n "})
+        EXPECT_TRUE(str_is_blank(blank)) << '"' << blank << '"';
+    for (const char* text : {"a", "  a ", "`"})
+        EXPECT_FALSE(str_is_blank(text)) << '"' << text << '"';
+}

@@ -46,12 +46,30 @@ expect_contains() {
     esac
 }
 
-# Starts the program in a 90 x 25 tmux session; the exit status lands in $work/status.
-start_game() {
+# start_program PROGRAM ARGS: starts PROGRAM in a 90 x 25 tmux session; the exit
+# status lands in $work/status. ARGS may hold redirections.
+start_program() {
+    program=$1
+    shift
     tmux kill-session -t "$session" 2>/dev/null || true
     rm -f "$work/status"
     tmux new-session -d -s "$session" -x "${COLUMNS_E2E:-90}" -y "${LINES_E2E:-25}" \
-        "env HOME='$HOME' XDG_CONFIG_HOME='$XDG_CONFIG_HOME' ASAN_OPTIONS='$ASAN_OPTIONS' UBSAN_OPTIONS='$UBSAN_OPTIONS' LSAN_OPTIONS='$LSAN_OPTIONS' '$MORVU_BIN' $*; echo \$? > '$work/status'; sleep 30"
+        "env HOME='$HOME' XDG_CONFIG_HOME='$XDG_CONFIG_HOME' ASAN_OPTIONS='$ASAN_OPTIONS' UBSAN_OPTIONS='$UBSAN_OPTIONS' LSAN_OPTIONS='$LSAN_OPTIONS' '$program' $*; echo \$? > '$work/status'; sleep 30"
+}
+
+start_game() {
+    start_program "$MORVU_BIN" "$@"
+}
+
+# The process id of the program started in the session (the child of the pane's shell).
+program_pid() {
+    ps -o pid= --ppid "$(tmux display-message -p -t "$session" '#{pane_pid}')" | head -n 1 | tr -d ' '
+}
+
+# preset_character: a name, sex and preset in the settings, so a new game asks nothing.
+preset_character() {
+    mkdir -p "$XDG_CONFIG_HOME/morvu"
+    printf '[morvu]\nname=Tester\ngender=f\nstats=a\n' > "$XDG_CONFIG_HOME/morvu/morvu.ini"
 }
 
 screen() {

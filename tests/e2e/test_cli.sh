@@ -7,8 +7,19 @@ expect_contains "$out" "Game lib directory:" "library line"
 expect_contains "$out" "Game savefile version:	29" "savegame line"
 [ -e "$XDG_CONFIG_HOME/morvu" ] && fail "--version created the user directory"
 
-out=$("$MORVU_BIN" -v -D "$work/nowhere" 2>&1) && fail "missing user directory accepted"
+out=$("$MORVU_BIN" -D "$work/nowhere" 2>&1 </dev/null) && fail "missing user directory accepted"
 expect_contains "$out" "Supplied user directory \"$work/nowhere\" does not exist." "userdir message"
+: > "$work/file"
+out=$("$MORVU_BIN" -D "$work/file" 2>&1 </dev/null) && fail "a file accepted as user directory"
+expect_eq "$out" "Supplied user directory \"$work/file\" is not a directory." "userdir file message"
+
+# The listings work whatever the user directory is.
+for dir in "$work/nowhere" "$work/file"; do
+    out=$("$MORVU_BIN" -v -D "$dir" 2>&1) || fail "-v with -D $dir"
+    expect_contains "$out" "Morvu version 0.8.0, built on" "version with -D $dir"
+    out=$("$MORVU_BIN" -h -D "$dir" 2>&1) || fail "-h with -D $dir"
+    expect_contains "$out" "...room for improvement..." "hall of fame with -D $dir"
+done
 
 out=$("$MORVU_BIN" --highscores) || fail "--highscores status"
 expect_eq "$out" "Morvu Hall of Fame

@@ -1,0 +1,39 @@
+# Commands of the help whose main part comes later say so in the log instead of doing nothing.
+. "$(dirname "$0")/lib.sh"
+
+preset_character
+start_game
+wait_for "Welcome to the game of Morvu!"
+keys Escape
+wait_for "a) New Game"
+keys a
+wait_for "Welcome to Morvu 0.8.0!"
+
+# The inventory, taking off, the equipment overview, the auto-pickup dialogue and the
+# home the game starts in; the place's description between them, as the log drops a
+# message told twice in a row.
+keys :
+wait_for "You see your home here."
+for key in i T Tab C-a '>'; do
+    keys "$key"
+    wait_for "Not available yet."
+    keys :
+done
+# The log wraps its lines; count the messages in the screen's text as one line.
+told_count() {
+    screen | tr '\n' ' ' | tr -s ' ' | grep -o 'Not available yet\.' | wc -l
+}
+i=0
+while [ "$(told_count)" -lt 5 ] && [ $i -lt 200 ]; do
+    sleep 0.1
+    i=$((i + 1))
+done
+told=$(told_count)
+expect_eq "$told" 5 "waiting commands in the log"
+
+keys C-s
+wait_for "Saving games is not available yet."
+
+quit_game
+check_sanitizers
+echo ok
