@@ -273,3 +273,27 @@ TEST_F(CommandLoop, ExaminingLogsNoTrailingSpace)
     ASSERT_FALSE(text.empty());
     EXPECT_NE(text.back(), ' ') << "[" << text << "]";
 }
+
+TEST_F(CommandLoop, TravelAgainForgetsAnArrivalButNotAnInterruption)
+{
+    play("V");
+    EXPECT_NE(told().find("No travel destination known."), std::string::npos) << "no journey yet";
+
+    // The corridor is remembered; the cursor starts on the player and six cells east is the destination.
+    for (int x = 10; x <= 40; x++)
+        p->memory[LEVEL][ROW][x].type = LT_FLOOR;
+    morvu->log = log_new();
+    play("v666666\rV");
+    EXPECT_EQ(p->pos, at(18, ROW));
+    EXPECT_NE(told().find("No travel destination known."), std::string::npos) << "arrival forgets the destination";
+
+    // A jackal in view stops the journey before its first step; "V" takes it up again
+    // (and is stopped again while the jackal stays).
+    morvu->log = log_new();
+    p->pos = at(12, ROW);
+    player_update_fov(p);
+    place(at(16, ROW), MT_JACKAL);
+    play("v666666\rV");
+    EXPECT_EQ(p->pos, at(12, ROW));
+    EXPECT_EQ(told().find("No travel destination known."), std::string::npos) << "the destination is kept";
+}

@@ -188,3 +188,29 @@ TEST(RandomSeed, ABrokenSourceFallsBackAtOnce)
         EXPECT_FALSE(words.count(0x5eed));
     }
 }
+
+TEST_F(Random, LevyFormulaFromFixedStates)
+{
+    // Expected values computed apart from the game, from the state's first two draws.
+    struct row {
+        rand_state state;
+        double variate;
+        int of_ten;
+        int of_three;
+    };
+    const row rows[] = {
+        {{1, 2, 3, 4}, 1.3335468941514732e+32, 3, 1},
+        {{0xDEADBEEF, 7, 99, 12345}, 0.88619154380650011, 0, 0},
+        {{5, 6, 7, 8}, 1760455420.6121786, 1, 0},
+        {{0x12345678, 0x9ABCDEF0, 0x0F0F0F0F, 0xF0F0F0F0}, 5.6624711118680624, 1, 1},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.variate);
+        rand_set_state(r.state);
+        EXPECT_NEAR(levy_random(0.5, 1.0) / r.variate, 1.0, 1e-9);
+        rand_set_state(r.state);
+        EXPECT_EQ(levy_element(10, 0.5, 1.0), r.of_ten);
+        rand_set_state(r.state);
+        EXPECT_EQ(levy_element(3, 0.5, 1.0), r.of_three);
+    }
+}
