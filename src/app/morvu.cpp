@@ -295,6 +295,9 @@ int morvu_main(int argc, char** argv)
     try {
         played = play_games();
     } catch (const map_file_error&) {
+        // The game was left half made: it goes before its windows, which would paint it.
+        if (morvu)
+            morvu = game_destroy(morvu);
         end_game();
         const char* text = _("Maze file is corrupted. Please reinstall the game.");
         display_show_message(_("Error"), text, 0);

@@ -169,9 +169,9 @@ int player_get_speed(const player* p)
 unsigned player_get_ac(const player* p)
 {
     int ac = player_effect(p, ET_PROTECTION) + player_effect(p, ET_INVULNERABILITY);
-    for (std::uint32_t slot : {p->eq_boots, p->eq_cloak, p->eq_gloves, p->eq_helmet, p->eq_shield, p->eq_suit})
-        if (slot)
-            if (const item* it = game_item_get(morvu, slot))
+    for (auto slot : player_armour_slots)
+        if (p->*slot)
+            if (const item* it = game_item_get(morvu, p->*slot))
                 ac += armour_class_of(it);
     return static_cast<unsigned>(std::max(ac, 0));
 }

@@ -154,6 +154,13 @@ struct player {
     player_settings settings;
 };
 
+// Every equipment slot, in one list; the armour slots among them.
+inline constexpr std::array<std::uint32_t player::*, 12> player_equipment_slots{
+    &player::eq_amulet, &player::eq_weapon, &player::eq_sweapon, &player::eq_quiver, &player::eq_boots, &player::eq_cloak,
+    &player::eq_gloves, &player::eq_helmet, &player::eq_shield, &player::eq_suit, &player::eq_ring_l, &player::eq_ring_r};
+inline constexpr std::array<std::uint32_t player::*, 6> player_armour_slots{
+    &player::eq_boots, &player::eq_cloak, &player::eq_gloves, &player::eq_helmet, &player::eq_shield, &player::eq_suit};
+
 using player_ptr = std::unique_ptr<player>;
 
 player_ptr player_new();

@@ -1,4 +1,5 @@
 // The player's equipment and item handling.
+#include <algorithm>
 #include <span>
 
 #include "core/ask.h"
@@ -80,11 +81,9 @@ bool player_wears_amulet_of_power(const player*)
 void player_item_unequip(player* p, inventory*, item* it, bool)
 {
     morvu_assert(p != nullptr && it != nullptr);
-    for (std::uint32_t* slot : {&p->eq_amulet, &p->eq_weapon, &p->eq_sweapon, &p->eq_quiver, &p->eq_boots,
-                                &p->eq_cloak, &p->eq_gloves, &p->eq_helmet, &p->eq_shield, &p->eq_suit,
-                                &p->eq_ring_l, &p->eq_ring_r})
-        if (*slot == it->oid)
-            *slot = 0;
+    for (auto slot : player_equipment_slots)
+        if (p->*slot == it->oid)
+            p->*slot = 0;
 }
 
 void player_item_drop(player* p, inventory*, item* it)
@@ -120,11 +119,8 @@ bool has_item(const player* p, bool (*filter)(const player*, const item*))
 
 bool is_equipped(const player* p, const item* it)
 {
-    for (std::uint32_t slot : {p->eq_amulet, p->eq_weapon, p->eq_sweapon, p->eq_quiver, p->eq_boots, p->eq_cloak,
-                               p->eq_gloves, p->eq_helmet, p->eq_shield, p->eq_suit, p->eq_ring_l, p->eq_ring_r})
-        if (slot == it->oid)
-            return true;
-    return false;
+    return std::any_of(player_equipment_slots.begin(), player_equipment_slots.end(),
+                       [p, it](auto slot) { return p->*slot == it->oid; });
 }
 
 // Tells the player when nothing in the pack fits the command.

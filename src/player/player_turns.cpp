@@ -517,9 +517,9 @@ std::uint32_t* player_get_random_armour(player* p, bool enchantable)
 {
     std::uint32_t* slots[6];
     int n = 0;
-    for (std::uint32_t* slot : {&p->eq_boots, &p->eq_cloak, &p->eq_gloves, &p->eq_helmet, &p->eq_shield, &p->eq_suit})
-        if (*slot)
-            slots[n++] = slot;
+    for (auto slot : player_armour_slots)
+        if (p->*slot)
+            slots[n++] = &(p->*slot);
     if (n == 0)
         return nullptr;
 

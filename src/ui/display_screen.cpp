@@ -174,19 +174,19 @@ void paint_status_lines(const player* p)
     clear_from(18, 0);
     if (p->name)
         print_at(18, 0, colour_attr(WHITE), *p->name);
-    print_at(18, 46, display_player_hp_colour(p, true), strf("HP %3d", p->hp));
+    print_at(18, 46, display_player_hp_colour(p, true), strf(_("HP %3d"), p->hp));
     print_at(18, 52, colour_attr(LIGHT_BRIGHT_GREEN), strf("/%-3u", player_get_hp_max(p)));
-    print_at(18, 57, mana_attr(p), strf("MP %3d", p->mp));
+    print_at(18, 57, mana_attr(p), strf(_("MP %3d"), p->mp));
     print_at(18, 63, colour_attr(AZUL), strf("/%-3u", player_get_mp_max(p)));
-    print_at(18, 68, colour_attr(WHITE), strf("T %-6u", morvu->gtime));
+    print_at(18, 68, colour_attr(WHITE), strf(_("T %-6u"), morvu->gtime));
 
     clear_from(19, 0);
     std::string level = player_get_level_desc(p);
     if (!level.empty())
         level[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(level[0])));
     print_at(19, 0, colour_attr(WHITE), level);
-    print_at(19, 46, colour_attr(LED_BLUE), strf("XP %3u/%-5u", p->level, p->experience));
-    print_at(19, 68, colour_attr(WHITE), strf("Lvl: %s", _(map_names[p->pos.z])));
+    print_at(19, 46, colour_attr(LED_BLUE), strf(_("XP %3u/%-5u"), p->level, p->experience));
+    print_at(19, 68, colour_attr(WHITE), strf(_("Lvl: %s"), _(map_names[p->pos.z])));
 }
 
 void paint_attributes(const player* p)
@@ -196,9 +196,9 @@ void paint_attributes(const player* p)
         int current;
         unsigned base;
     } rows[] = {
-        {"STR ", player_get_str(p), p->strength},     {"DEX ", player_get_dex(p), p->dexterity},
-        {"CON ", player_get_con(p), p->constitution}, {"INT ", player_get_int(p), p->intelligence},
-        {"WIS ", player_get_wis(p), p->wisdom},
+        {N_("STR "), player_get_str(p), p->strength},     {N_("DEX "), player_get_dex(p), p->dexterity},
+        {N_("CON "), player_get_con(p), p->constitution}, {N_("INT "), player_get_int(p), p->intelligence},
+        {N_("WIS "), player_get_wis(p), p->wisdom},
     };
     for (int i = 0; i < 5; i++) {
         const auto& r = rows[i];
@@ -206,7 +206,7 @@ void paint_attributes(const player* p)
                                 : r.current < static_cast<int>(r.base) ? STRAWBERRY_RED
                                                                         : WHITE;
         clear_from(1 + i, STATUS_COL);
-        print_at(1 + i, STATUS_COL, colour_attr(colour), strf("%s%2d", r.label, r.current));
+        print_at(1 + i, STATUS_COL, colour_attr(colour), strf("%s%2d", _(r.label), r.current));
     }
 
     const int width = std::max(COLS - 71, 1);
@@ -217,7 +217,7 @@ void paint_attributes(const player* p)
     else
         print_at(7, STATUS_COL, colour_attr(LUMINOUS_RED), text_cut(_("unarmed"), width));
     clear_from(8, STATUS_COL);
-    print_at(8, STATUS_COL, colour_attr(WHITE), strf("AC: %2u", player_get_ac(p)));
+    print_at(8, STATUS_COL, colour_attr(WHITE), strf(_("AC: %2u"), player_get_ac(p)));
     clear_from(9, STATUS_COL);
     print_at(9, STATUS_COL, colour_attr(PIRATE_GOLD), strf("$%-7u", player_get_gold(p)));
     clear_from(10, 68);
@@ -324,7 +324,8 @@ void paint_messages()
 
 void display_paint_screen(player* p)
 {
-    if (!display_available() || !morvu || !p)
+    // A game still being made has no player on a map yet.
+    if (!display_available() || !morvu || !p || !pos_valid(p->pos))
         return;
     notice_shown = screen_too_small();
     if (notice_shown) {
