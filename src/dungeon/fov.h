@@ -8,10 +8,10 @@
 #include <set>
 #include <vector>
 
-#include "combat/combat.h"
-#include "core/position.h"
 #include "core/colours.h"
+#include "core/position.h"
 
+struct damage_originator;
 struct map;
 struct monster;
 

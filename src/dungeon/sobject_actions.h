@@ -1,9 +1,9 @@
 // What the player does with fixtures, and what fixtures do to the world.
 #pragma once
 
-#include "combat/combat.h"
 #include "core/position.h"
 
+struct damage_originator;
 struct map;
 struct monster;
 struct player;

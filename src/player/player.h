@@ -10,13 +10,18 @@
 
 #include "combat/combat.h"
 #include "combat/effects.h"
+#include "core/colours.h"
 #include "core/enumeration.h"
+#include "core/game.h"
 #include "core/position.h"
 #include "dungeon/map.h"
+#include "items/amulets.h"
+#include "items/armour.h"
 #include "items/inventory.h"
 #include "items/items.h"
+#include "items/potions.h"
+#include "monsters/monsters.h"
 #include "spells/spells.h"
-#include "core/colours.h"
 
 #define PLAYER_SEX_LIST(X) X(PS_NONE) X(PS_MALE) X(PS_FEMALE)
 
@@ -44,7 +49,7 @@ inline constexpr char preset_max = 'f';
 
 struct player_stats {
     std::uint32_t deepest_level = 0;
-    std::array<std::int32_t, 65> monsters_killed{};
+    std::array<std::int32_t, MT_MAX> monsters_killed{};
     std::uint32_t spells_cast = 0;
     std::uint32_t potions_quaffed = 0;
     std::uint32_t scrolls_read = 0;
@@ -137,17 +142,17 @@ struct player {
     std::uint32_t eq_suit = 0;
     std::uint32_t eq_ring_l = 0;
     std::uint32_t eq_ring_r = 0;
-    std::array<std::uint32_t, 9> identified_amulets{};
-    std::array<std::uint32_t, 18> identified_armour{};
-    std::array<std::uint32_t, 37> identified_books{};
-    std::array<std::uint32_t, 26> identified_potions{};
+    std::array<std::uint32_t, AM_MAX> identified_amulets{};
+    std::array<std::uint32_t, AT_MAX> identified_armour{};
+    std::array<std::uint32_t, SP_MAX> identified_books{};
+    std::array<std::uint32_t, PO_MAX> identified_potions{};
     std::array<std::uint32_t, 8> identified_rings{};
     std::array<std::uint32_t, 25> identified_scrolls{};
     position pos = pos_invalid;
     player_stats stats;
     std::uint32_t ptarget = 0;
     std::unique_ptr<fov> fv;
-    std::array<player_memory_map, 14> memory{};
+    std::array<player_memory_map, MAP_MAX> memory{};
     std::unique_ptr<std::vector<player_sobject_memory>> sobjmem;
     bool attacked = false;
     std::array<std::int32_t, 7> school_courses_taken{};

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/position.h"
-#include "ui/colours.h"
+#include "core/colours.h"
 
 struct player;
 struct monster;
