@@ -9,6 +9,7 @@
 #include "monsters/monsters.h"
 #include "player/player.h"
 #include "support/game_fixture.h"
+#include "support/world.h"
 #include "ui/display.h"
 #include "ui/virtual_terminal.h"
 
@@ -66,26 +67,6 @@ protected:
     {
         terminal.keys(keys);
         mainloop();
-    }
-
-    monster* place(position pos, monster_t type)
-    {
-        auto mon = std::make_unique<monster>();
-        mon->type = type;
-        mon->pos = pos;
-        mon->action = MA_ATTACK;
-        monster* raw = mon.get();
-        game_monster_register(morvu, std::move(mon));
-        map_set_monster_at(game_map(morvu, pos.z), pos, raw);
-        return raw;
-    }
-
-    std::string told() const
-    {
-        std::string text;
-        for (const auto& entry : morvu->log->entries)
-            text += entry.message + "\n";
-        return text + morvu->log->buffer;
     }
 
     static virtual_terminal::options screen_size()
@@ -166,7 +147,7 @@ TEST_F(CommandLoop, RunningStopsWhereASideOpeningAppears)
 
 TEST_F(CommandLoop, RunningStopsAtAThreatInView)
 {
-    place(at(17, ROW), MT_JACKAL);
+    place_monster(at(17, ROW), MT_JACKAL);
     play("L");
     EXPECT_EQ(p->pos.x, 13) << "one step, then the jackal is seen";
 }
@@ -190,7 +171,7 @@ TEST_F(CommandLoop, RestingStopsWhenHealedOrDisturbed)
         morvu->gtime = 106;
         p->hp = c.hurt ? 1 : static_cast<int>(player_get_hp_max(p));
         p->mp = static_cast<int>(player_get_mp_max(p));
-        const std::uint32_t jackal = c.jackal ? place(at(17, ROW), MT_JACKAL)->oid : 0;
+        const std::uint32_t jackal = c.jackal ? place_monster(at(17, ROW), MT_JACKAL)->oid : 0;
         player_update_fov(p);
         play(c.keys);
         if (c.one_turn)
@@ -292,7 +273,7 @@ TEST_F(CommandLoop, TravelAgainForgetsAnArrivalButNotAnInterruption)
     morvu->log = log_new();
     p->pos = at(12, ROW);
     player_update_fov(p);
-    place(at(16, ROW), MT_JACKAL);
+    place_monster(at(16, ROW), MT_JACKAL);
     play("v666666\rV");
     EXPECT_EQ(p->pos, at(12, ROW));
     EXPECT_EQ(told().find("No travel destination known."), std::string::npos) << "the destination is kept";
