@@ -76,7 +76,8 @@ void remember_items(player_tile_memory& mem, const map_tile& cell)
         }
         return;
     }
-    const item* it = map_pile_shown(cell.ilist.get());
+    // Most cells hold no pile: skip the call for them, as this runs for every cell in view.
+    const item* it = cell.ilist ? map_pile_shown(cell.ilist.get()) : nullptr;
     mem.item = it ? it->type : IT_NONE;
     mem.item_colour = it ? item_colour(it) : BLACK;
 }
