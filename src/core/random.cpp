@@ -154,9 +154,7 @@ bool rand_deserialize(const nlohmann::ordered_json& r)
         // Stored as signed 32-bit numbers; the low 32 bits are the word.
         loaded[i] = static_cast<std::uint32_t>(r[i].get<std::int64_t>());
     }
-    s = loaded;
-    seeded = true;
-    return true;
+    return rand_set_state(loaded);
 }
 
 rand_state rand_get_state()
@@ -164,8 +162,12 @@ rand_state rand_get_state()
     return s;
 }
 
-void rand_set_state(const rand_state& state)
+bool rand_set_state(const rand_state& state)
 {
+    // The generator would give zeros for ever from the all-zero state.
+    if (state == rand_state{})
+        return false;
     s = state;
     seeded = true;
+    return true;
 }

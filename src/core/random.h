@@ -42,9 +42,10 @@ double levy_random(double c, double mu);
 int levy_element(int max, double c, double mu);
 
 nlohmann::ordered_json rand_serialize();
-// False, leaving the generator as it was, unless r holds four numbers.
+// False, leaving the generator as it was, unless r holds four numbers, not all zero.
 bool rand_deserialize(const nlohmann::ordered_json& r);
 
 // Direct access for reproducible tests.
 rand_state rand_get_state();
-void rand_set_state(const rand_state& state);
+// False, leaving the generator as it was, for the all-zero state.
+bool rand_set_state(const rand_state& state);

@@ -139,7 +139,9 @@ TEST_F(Random, SerializedStateContinuesTheSequence)
 
 TEST_F(Random, MalformedStateIsRefused)
 {
-    for (const char* text : {"[1, 2, 3]", "[1, 2, 3, \"x\"]", "{}", "[1, 2, 3, 4, 5]", "[1.5, 2, 3, 4]"}) {
+    EXPECT_FALSE(rand_set_state({0, 0, 0, 0})) << "the all-zero state gives zeros for ever";
+    EXPECT_EQ(rand_get_state(), (rand_state{1, 2, 3, 4}));
+    for (const char* text : {"[1, 2, 3]", "[1, 2, 3, \"x\"]", "{}", "[1, 2, 3, 4, 5]", "[1.5, 2, 3, 4]", "[0, 0, 0, 0]"}) {
         EXPECT_FALSE(rand_deserialize(nlohmann::ordered_json::parse(text))) << text;
         EXPECT_EQ(rand_get_state(), (rand_state{1, 2, 3, 4})) << text;
     }
