@@ -38,24 +38,24 @@ struct item_material_data {
 
 // clang-format off
 inline constexpr item_material_data item_materials[] = {
-    /* type              name                   adjective              fg                fragility */
-    { IM_PAPER, N_("paper"), N_("papier"), BUTTER, 20 },
-    { IM_CLOTH, N_("cloth"), N_("cloth"), REGENT_GREY, 15 },
-    { IM_LEATHER, N_("leather"), N_("leathern"), AUTUMN_LEAF_ORANGE, 10 },
-    { IM_WOOD, N_("wood"), N_("wooden"), AUTUMN_LEAF_BROWN, 5 },
-    { IM_BONE, N_("bone"), N_("osseous"), ASH_GREY, 15 },
-    { IM_DRAGON_HIDE, N_("dragon hide"), N_("scabby"), GREEN_HAZE, 2 },
-    { IM_LEAD, N_("lead"), N_("leady"), DOVE_GREY, 15 },
-    { IM_IRON, N_("iron"), N_("irony"), IRON, 3 },
-    { IM_STEEL, N_("steel"), N_("steely"), FOG, 1 },
-    { IM_COPPER, N_("copper"), N_("cupreous"), COPPER, 8 },
-    { IM_SILVER, N_("silver"), N_("silvery"), SILVER, 7 },
-    { IM_GOLD, N_("gold"), N_("golden"), PIRATE_GOLD, 6 },
-    { IM_PLATINUM, N_("platinum"), N_("platinum"), PLATINUM, 3 },
-    { IM_MITHRIL, N_("mithril"), N_("mithrial"), GREY93, 0 },
-    { IM_GLASS, N_("glass"), N_("vitreous"), CHALKY_BLUE_WHITE, 50 },
-    { IM_STONE, N_("stone"), N_("stony"), GRANITE, 20 },
-    { IM_GEMSTONE, N_("gemstone"), N_("gemstone"), LUMINOUS_RED, 0 },
+    /* type             name                adjective        fg                   fragility */
+    { IM_PAPER,        N_("paper"),        N_("papier"),    BUTTER,              20 },
+    { IM_CLOTH,        N_("cloth"),        N_("cloth"),     REGENT_GREY,         15 },
+    { IM_LEATHER,      N_("leather"),      N_("leathern"),  AUTUMN_LEAF_ORANGE,  10 },
+    { IM_WOOD,         N_("wood"),         N_("wooden"),    AUTUMN_LEAF_BROWN,   5 },
+    { IM_BONE,         N_("bone"),         N_("osseous"),   ASH_GREY,            15 },
+    { IM_DRAGON_HIDE,  N_("dragon hide"),  N_("scabby"),    GREEN_HAZE,          2 },
+    { IM_LEAD,         N_("lead"),         N_("leady"),     DOVE_GREY,           15 },
+    { IM_IRON,         N_("iron"),         N_("irony"),     IRON,                3 },
+    { IM_STEEL,        N_("steel"),        N_("steely"),    FOG,                 1 },
+    { IM_COPPER,       N_("copper"),       N_("cupreous"),  COPPER,              8 },
+    { IM_SILVER,       N_("silver"),       N_("silvery"),   SILVER,              7 },
+    { IM_GOLD,         N_("gold"),         N_("golden"),    PIRATE_GOLD,         6 },
+    { IM_PLATINUM,     N_("platinum"),     N_("platinum"),  PLATINUM,            3 },
+    { IM_MITHRIL,      N_("mithril"),      N_("mithrial"),  GREY93,              0 },
+    { IM_GLASS,        N_("glass"),        N_("vitreous"),  CHALKY_BLUE_WHITE,   50 },
+    { IM_STONE,        N_("stone"),        N_("stony"),     GRANITE,             20 },
+    { IM_GEMSTONE,     N_("gemstone"),     N_("gemstone"),  LUMINOUS_RED,        0 },
 };
 // clang-format on
 static_assert(std::size(item_materials) == IM_MAX);
@@ -78,19 +78,19 @@ struct item_type_data {
 
 // clang-format off
 inline constexpr item_type_data item_data[] = {
-    /* id            name_sg       name_pl       glyph max  opt  bless corr equip usable stack ident desir */
-    { IT_NONE,       "",           "",           L' ',  0,  0,   0,    0,   0,    0,     0,    0,    0 },
-    { IT_AMULET,     N_("amulet"),     N_("amulets"),    L'"',  8,  0,   1,    0,   1,    0,     0,    1,    0 },
-    { IT_AMMO,       N_("ammunition"), N_("ammunition"), L'\'', 5,  1,   1,    1,   1,    0,     1,    1,    1 },
-    { IT_ARMOUR,     N_("armour"),     N_("armour"),     L'[', 18,  1,   1,    1,   1,    0,     0,    1,    0 },
-    { IT_BOOK,       N_("book"),       N_("books"),      L'+', 37,  0,   1,    1,   0,    1,     1,    1,    1 },
-    { IT_CONTAINER,  N_("container"),  N_("containers"), L']',  4,  0,   0,    1,   0,    0,     0,    0,    0 },
-    { IT_GEM,        N_("gem"),        N_("gems"),       L'*',  4,  0,   0,    0,   0,    0,     1,    0,    1 },
-    { IT_GOLD,       N_("coin"),       N_("coins"),      L'$',  0,  0,   0,    0,   0,    0,     1,    0,    1 },
-    { IT_POTION,     N_("potion"),     N_("potions"),    L'!', 25,  0,   1,    1,   0,    1,     1,    1,    1 },
-    { IT_RING,       N_("ring"),       N_("rings"),      L'=',  8,  1,   1,    1,   1,    0,     0,    1,    1 },
-    { IT_SCROLL,     N_("scroll"),     N_("scrolls"),    L'?', 25,  0,   1,    1,   0,    1,     1,    1,    1 },
-    { IT_WEAPON,     N_("weapon"),     N_("weapons"),    L'(', 25,  1,   1,    1,   1,    0,     0,    1,    0 },
+    /* id             name_sg            name_pl            glyph   max  opt  bless  corr  equip  usable  stack  ident  desir */
+    { IT_NONE,       "",                "",                L' ',   0,   0,   0,     0,    0,     0,      0,     0,     0 },
+    { IT_AMULET,     N_("amulet"),      N_("amulets"),     L'"',   8,   0,   1,     0,    1,     0,      0,     1,     0 },
+    { IT_AMMO,       N_("ammunition"),  N_("ammunition"),  L'\'',  5,   1,   1,     1,    1,     0,      1,     1,     1 },
+    { IT_ARMOUR,     N_("armour"),      N_("armour"),      L'[',   18,  1,   1,     1,    1,     0,      0,     1,     0 },
+    { IT_BOOK,       N_("book"),        N_("books"),       L'+',   37,  0,   1,     1,    0,     1,      1,     1,     1 },
+    { IT_CONTAINER,  N_("container"),   N_("containers"),  L']',   4,   0,   0,     1,    0,     0,      0,     0,     0 },
+    { IT_GEM,        N_("gem"),         N_("gems"),        L'*',   4,   0,   0,     0,    0,     0,      1,     0,     1 },
+    { IT_GOLD,       N_("coin"),        N_("coins"),       L'$',   0,   0,   0,     0,    0,     0,      1,     0,     1 },
+    { IT_POTION,     N_("potion"),      N_("potions"),     L'!',   25,  0,   1,     1,    0,     1,      1,     1,     1 },
+    { IT_RING,       N_("ring"),        N_("rings"),       L'=',   8,   1,   1,     1,    1,     0,      0,     1,     1 },
+    { IT_SCROLL,     N_("scroll"),      N_("scrolls"),     L'?',   25,  0,   1,     1,    0,     1,      1,     1,     1 },
+    { IT_WEAPON,     N_("weapon"),      N_("weapons"),     L'(',   25,  1,   1,     1,    1,     0,      0,     1,     0 },
 };
 // clang-format on
 static_assert(std::size(item_data) == IT_MAX);

@@ -32,12 +32,12 @@ struct ammo_data {
 
 // clang-format off
 inline constexpr ammo_data ammos[] = {
-    /* type          name                  ac              dmg acc material  weight price obt */
-    { AMT_STONE, N_("pebble"), AMMO_SLING, 2, 1, IM_STONE, 100, 1, 0 },
-    { AMT_SBULLET, N_("sling bullet"), AMMO_SLING, 4, 2, IM_LEAD, 50, 3, 1 },
-    { AMT_OARROW, N_("orcish arrow"), AMMO_BOW, 6, 2, IM_WOOD, 90, 4, 0 },
-    { AMT_ARROW, N_("arrow"), AMMO_BOW, 8, 3, IM_WOOD, 80, 5, 1 },
-    { AMT_BOLT, N_("bolt"), AMMO_CROSSBOW, 10, 4, IM_IRON, 100, 10, 0 },
+    /* type          name                 ac              dmg  acc  material   weight  price  obt */
+    { AMT_STONE,    N_("pebble"),        AMMO_SLING,     2,   1,   IM_STONE,  100,    1,     0 },
+    { AMT_SBULLET,  N_("sling bullet"),  AMMO_SLING,     4,   2,   IM_LEAD,   50,     3,     1 },
+    { AMT_OARROW,   N_("orcish arrow"),  AMMO_BOW,       6,   2,   IM_WOOD,   90,     4,     0 },
+    { AMT_ARROW,    N_("arrow"),         AMMO_BOW,       8,   3,   IM_WOOD,   80,     5,     1 },
+    { AMT_BOLT,     N_("bolt"),          AMMO_CROSSBOW,  10,  4,   IM_IRON,   100,    10,    0 },
 };
 // clang-format on
 static_assert(std::size(ammos) == AMT_MAX);
@@ -73,32 +73,32 @@ struct weapon_data {
 
 // clang-format off
 inline constexpr weapon_data weapons[] = {
-    /* type, name, short_name, wc, ammo, dmg, acc, material, weight, price, 2h, uniq, art, obt, throw */
-    { WT_ODAGGER, N_("orcish dagger"), N_("orc dagger"), WC_MELEE, AMMO_MAX, 2, 3, IM_IRON, 850, 6, 0, 0, 1, 0, 1 },
-    { WT_DAGGER, N_("dagger"), N_("dagger"), WC_MELEE, AMMO_MAX, 3, 5, IM_IRON, 600, 10, 0, 0, 1, 1, 1 },
-    { WT_SLING, N_("sling"), N_("sling"), WC_RANGED, AMMO_SLING, 1, 3, IM_CLOTH, 200, 15, 1, 0, 1, 1, 0 },
-    { WT_OSHORTSWORD, N_("orcish short sword"), N_("orc short sword"), WC_MELEE, AMMO_MAX, 5, 2, IM_IRON, 1200, 30, 0, 0, 1, 0, 0 },
-    { WT_SHORTSWORD, N_("short sword"), N_("short sword"), WC_MELEE, AMMO_MAX, 6, 3, IM_IRON, 900, 60, 0, 0, 1, 1, 0 },
-    { WT_ESHORTSWORD, N_("elven short sword"), N_("elf short sword"), WC_MELEE, AMMO_MAX, 9, 4, IM_MITHRIL, 750, 100, 0, 0, 1, 0, 0 },
-    { WT_OSPEAR, N_("orcish spear"), N_("orc spear"), WC_MELEE, AMMO_MAX, 8, 2, IM_WOOD, 2100, 75, 0, 0, 1, 0, 1 },
-    { WT_SPEAR, N_("spear"), N_("spear"), WC_MELEE, AMMO_MAX, 10, 3, IM_WOOD, 1800, 120, 0, 0, 1, 1, 1 },
-    { WT_ESPEAR, N_("elven spear"), N_("elf spear"), WC_MELEE, AMMO_MAX, 11, 4, IM_WOOD, 1600, 140, 0, 0, 1, 0, 1 },
-    { WT_OBOW, N_("orcish bow"), N_("orc bow"), WC_RANGED, AMMO_BOW, 2, 3, IM_WOOD, 1300, 160, 1, 0, 1, 0, 0 },
-    { WT_BOW, N_("bow"), N_("bow"), WC_RANGED, AMMO_BOW, 3, 4, IM_WOOD, 1000, 220, 1, 0, 1, 1, 0 },
-    { WT_CLUB, N_("heavy club"), N_("club"), WC_MELEE, AMMO_MAX, 10, 2, IM_WOOD, 3500, 50, 0, 0, 1, 0, 0 },
-    { WT_MACE, N_("mace"), N_("mace"), WC_MELEE, AMMO_MAX, 12, 3, IM_IRON, 2600, 160, 0, 0, 1, 1, 0 },
-    { WT_FLAIL, N_("flail"), N_("flail"), WC_MELEE, AMMO_MAX, 14, 2, IM_WOOD, 2900, 195, 1, 0, 1, 1, 0 },
-    { WT_BATTLEAXE, N_("battle-axe"), N_("battle-axe"), WC_MELEE, AMMO_MAX, 18, 2, IM_IRON, 2700, 350, 1, 0, 1, 1, 0 },
-    { WT_CROSSBOW, N_("crossbow"), N_("crossbow"), WC_RANGED, AMMO_CROSSBOW, 5, 3, IM_WOOD, 3500, 600, 1, 0, 1, 0, 0 },
-    { WT_LONGSWORD, N_("longsword"), N_("longsword"), WC_MELEE, AMMO_MAX, 22, 3, IM_IRON, 1950, 550, 0, 0, 1, 1, 0 },
-    { WT_ELONGSWORD, N_("elven longsword"), N_("elf longsword"), WC_MELEE, AMMO_MAX, 24, 4, IM_MITHRIL, 1600, 900, 0, 0, 1, 0, 0 },
-    { WT_2SWORD, N_("two-handed sword"), N_("2-handed sword"), WC_MELEE, AMMO_MAX, 26, 4, IM_IRON, 3600, 1000, 1, 0, 1, 1, 0 },
-    { WT_SWORDSLASHING, N_("Sword of Slashing"), N_("S. of Slashing"), WC_MELEE, AMMO_MAX, 30, 5, IM_STEEL, 2200, 6000, 0, 1, 1, 0, 0 },
-    { WT_LANCEOFDEATH, N_("lance of death"), N_("lance of death"), WC_MELEE, AMMO_MAX, 20, 3, IM_WOOD, 2900, 65000, 1, 1, 1, 1, 0 },
-    { WT_VORPALBLADE, N_("Vorpal blade"), N_("Vorpal blade"), WC_MELEE, AMMO_MAX, 22, 3, IM_STEEL, 1600, 3800, 0, 1, 1, 0, 0 },
-    { WT_SLAYER, N_("Slayer"), N_("Slayer"), WC_MELEE, AMMO_MAX, 30, 5, IM_STEEL, 1800, 6800, 0, 1, 0, 0, 0 },
-    { WT_SUNSWORD, N_("Sunsword"), N_("Sunsword"), WC_MELEE, AMMO_MAX, 32, 6, IM_STEEL, 1800, 7000, 0, 1, 1, 0, 0 },
-    { WT_QUESSAR, N_("Quessar's flailing hammer"), N_("Quessar's"), WC_MELEE, AMMO_MAX, 35, 6, IM_STEEL, 5800, 10000, 1, 1, 0, 0, 0 },
+    /* type               name                              short_name              wc          ammo            dmg  acc  material     weight  price   2h  uniq  art  obt  throw */
+    { WT_ODAGGER,        N_("orcish dagger"),              N_("orc dagger"),       WC_MELEE,   AMMO_MAX,       2,   3,   IM_IRON,     850,    6,      0,  0,    1,   0,   1 },
+    { WT_DAGGER,         N_("dagger"),                     N_("dagger"),           WC_MELEE,   AMMO_MAX,       3,   5,   IM_IRON,     600,    10,     0,  0,    1,   1,   1 },
+    { WT_SLING,          N_("sling"),                      N_("sling"),            WC_RANGED,  AMMO_SLING,     1,   3,   IM_CLOTH,    200,    15,     1,  0,    1,   1,   0 },
+    { WT_OSHORTSWORD,    N_("orcish short sword"),         N_("orc short sword"),  WC_MELEE,   AMMO_MAX,       5,   2,   IM_IRON,     1200,   30,     0,  0,    1,   0,   0 },
+    { WT_SHORTSWORD,     N_("short sword"),                N_("short sword"),      WC_MELEE,   AMMO_MAX,       6,   3,   IM_IRON,     900,    60,     0,  0,    1,   1,   0 },
+    { WT_ESHORTSWORD,    N_("elven short sword"),          N_("elf short sword"),  WC_MELEE,   AMMO_MAX,       9,   4,   IM_MITHRIL,  750,    100,    0,  0,    1,   0,   0 },
+    { WT_OSPEAR,         N_("orcish spear"),               N_("orc spear"),        WC_MELEE,   AMMO_MAX,       8,   2,   IM_WOOD,     2100,   75,     0,  0,    1,   0,   1 },
+    { WT_SPEAR,          N_("spear"),                      N_("spear"),            WC_MELEE,   AMMO_MAX,       10,  3,   IM_WOOD,     1800,   120,    0,  0,    1,   1,   1 },
+    { WT_ESPEAR,         N_("elven spear"),                N_("elf spear"),        WC_MELEE,   AMMO_MAX,       11,  4,   IM_WOOD,     1600,   140,    0,  0,    1,   0,   1 },
+    { WT_OBOW,           N_("orcish bow"),                 N_("orc bow"),          WC_RANGED,  AMMO_BOW,       2,   3,   IM_WOOD,     1300,   160,    1,  0,    1,   0,   0 },
+    { WT_BOW,            N_("bow"),                        N_("bow"),              WC_RANGED,  AMMO_BOW,       3,   4,   IM_WOOD,     1000,   220,    1,  0,    1,   1,   0 },
+    { WT_CLUB,           N_("heavy club"),                 N_("club"),             WC_MELEE,   AMMO_MAX,       10,  2,   IM_WOOD,     3500,   50,     0,  0,    1,   0,   0 },
+    { WT_MACE,           N_("mace"),                       N_("mace"),             WC_MELEE,   AMMO_MAX,       12,  3,   IM_IRON,     2600,   160,    0,  0,    1,   1,   0 },
+    { WT_FLAIL,          N_("flail"),                      N_("flail"),            WC_MELEE,   AMMO_MAX,       14,  2,   IM_WOOD,     2900,   195,    1,  0,    1,   1,   0 },
+    { WT_BATTLEAXE,      N_("battle-axe"),                 N_("battle-axe"),       WC_MELEE,   AMMO_MAX,       18,  2,   IM_IRON,     2700,   350,    1,  0,    1,   1,   0 },
+    { WT_CROSSBOW,       N_("crossbow"),                   N_("crossbow"),         WC_RANGED,  AMMO_CROSSBOW,  5,   3,   IM_WOOD,     3500,   600,    1,  0,    1,   0,   0 },
+    { WT_LONGSWORD,      N_("longsword"),                  N_("longsword"),        WC_MELEE,   AMMO_MAX,       22,  3,   IM_IRON,     1950,   550,    0,  0,    1,   1,   0 },
+    { WT_ELONGSWORD,     N_("elven longsword"),            N_("elf longsword"),    WC_MELEE,   AMMO_MAX,       24,  4,   IM_MITHRIL,  1600,   900,    0,  0,    1,   0,   0 },
+    { WT_2SWORD,         N_("two-handed sword"),           N_("2-handed sword"),   WC_MELEE,   AMMO_MAX,       26,  4,   IM_IRON,     3600,   1000,   1,  0,    1,   1,   0 },
+    { WT_SWORDSLASHING,  N_("Sword of Slashing"),          N_("S. of Slashing"),   WC_MELEE,   AMMO_MAX,       30,  5,   IM_STEEL,    2200,   6000,   0,  1,    1,   0,   0 },
+    { WT_LANCEOFDEATH,   N_("lance of death"),             N_("lance of death"),   WC_MELEE,   AMMO_MAX,       20,  3,   IM_WOOD,     2900,   65000,  1,  1,    1,   1,   0 },
+    { WT_VORPALBLADE,    N_("Vorpal blade"),               N_("Vorpal blade"),     WC_MELEE,   AMMO_MAX,       22,  3,   IM_STEEL,    1600,   3800,   0,  1,    1,   0,   0 },
+    { WT_SLAYER,         N_("Slayer"),                     N_("Slayer"),           WC_MELEE,   AMMO_MAX,       30,  5,   IM_STEEL,    1800,   6800,   0,  1,    0,   0,   0 },
+    { WT_SUNSWORD,       N_("Sunsword"),                   N_("Sunsword"),         WC_MELEE,   AMMO_MAX,       32,  6,   IM_STEEL,    1800,   7000,   0,  1,    1,   0,   0 },
+    { WT_QUESSAR,        N_("Quessar's flailing hammer"),  N_("Quessar's"),        WC_MELEE,   AMMO_MAX,       35,  6,   IM_STEEL,    5800,   10000,  1,  1,    0,   0,   0 },
 };
 // clang-format on
 static_assert(std::size(weapons) == WT_MAX);
