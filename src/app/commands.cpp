@@ -223,7 +223,8 @@ int descend(player* p)
 {
     if (way_down_here(p))
         return player_stairs_down(p);
-    return waiting([p] { return player_building_enter(p); });
+    // Every building, and every place that is none, tells the player something.
+    return player_building_enter(p);
 }
 
 } // namespace

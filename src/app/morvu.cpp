@@ -179,7 +179,6 @@ std::optional<int> morvu_init(int argc, char** argv)
     return std::nullopt;
 }
 
-
 bool main_menu()
 {
     const std::string title = strf(_("Morvu %s"), morvu_version);
@@ -295,9 +294,6 @@ int morvu_main(int argc, char** argv)
     try {
         played = play_games();
     } catch (const map_file_error&) {
-        // The game was left half made: it goes before its windows, which would paint it.
-        if (morvu)
-            morvu = game_destroy(morvu);
         end_game();
         const char* text = _("Maze file is corrupted. Please reinstall the game.");
         display_show_message(_("Error"), text, 0);

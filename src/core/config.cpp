@@ -74,7 +74,8 @@ std::string free_backup_name(const std::string& name)
 {
     std::error_code ec;
     std::string candidate = name;
-    for (int n = 1; std::filesystem::exists(candidate, ec) || ec; n++)
+    // A folder that cannot be looked into ends the search; the rename then reports it.
+    for (int n = 1; std::filesystem::exists(candidate, ec); n++)
         candidate = name + "." + std::to_string(n);
     return candidate;
 }

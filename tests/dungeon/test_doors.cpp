@@ -8,6 +8,7 @@
 #include "player/player.h"
 #include "support/game_fixture.h"
 #include "support/scripted_ask.h"
+#include "support/world.h"
 
 namespace {
 
@@ -17,13 +18,7 @@ protected:
     {
         game_test::SetUp();
         m = game_map(morvu, 3);
-        for (auto& row : m->grid)
-            for (auto& cell : row) {
-                cell.type = LT_FLOOR;
-                cell.sobject = LS_NONE;
-                cell.trap = TT_NONE;
-                cell.m_oid = 0;
-            }
+        clear_to_floor(m);
         p = morvu->p.get();
         p->pos = pos_new(20, 8, 3);
         player_effect_add(p, effect_new(ET_CONFUSION));
