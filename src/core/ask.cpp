@@ -11,6 +11,8 @@ const ask_table silent_table = {
     [](const char*, const char*, const std::array<bool, GD_MAX>*) { return GD_NONE; },
     [](const char*, bool, bool, int, bool, bool) { return pos_invalid; },
     [](const char*, const char*, const std::vector<std::string>&) { return -1; },
+    [](const char*, player*, std::unique_ptr<inventory>*, display_inv_callbacks*, bool, bool, bool,
+       ask_item_filter) -> item* { return nullptr; },
     [](const char*, const std::string&) {},
     [](const std::string&) {},
     [] {},

@@ -3,12 +3,36 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/colours.h"
 #include "core/position.h"
+
+struct player;
+struct item;
+struct inventory;
+
+// One action offered in an item window, run on the selected item.
+struct display_inv_callback {
+    // The caption, with mark-up; the character after `KEY` is its key.
+    const char* description;
+    const char* helpmsg;
+    // Replaced by the caption's hot key when it has one.
+    int key;
+    // Passed to the action and its check, as the target of a transfer.
+    std::unique_ptr<inventory>* inv;
+    void (*function)(player* p, std::unique_ptr<inventory>* inv, item* it);
+    // Whether the action suits the selected item; none means always.
+    bool (*checkfun)(player* p, std::unique_ptr<inventory>* inv, item* it);
+    // Set by the window for the current selection.
+    bool active;
+};
+
+using display_inv_callbacks = std::vector<display_inv_callback>;
+using ask_item_filter = bool (*)(const item* it);
 
 // One front end's answers. Without an installed table every question is
 // declined (no, cancelled, none) and nothing is shown.
@@ -25,6 +49,12 @@ struct ask_table {
     position (*get_position)(const char* message, bool ray, bool ball, int radius, bool passable, bool visible);
     // The index of the option chosen, -1 when cancelled.
     int (*menu)(const char* title, const char* message, const std::vector<std::string>& options);
+    // The items of inv that pass filter (all without one). Without callbacks the
+    // window is a chooser returning the item picked, or none; with callbacks it
+    // runs them on the selected item and returns none.
+    item* (*inventory)(const char* title, player* p, std::unique_ptr<inventory>* inv,
+                       display_inv_callbacks* callbacks, bool show_price, bool show_weight, bool show_account,
+                       ask_item_filter filter);
 
     // A text window, closed by the player.
     void (*message)(const char* title, const std::string& text);
@@ -69,6 +99,17 @@ inline position ask_position(const char* message, bool ray, bool ball, int radiu
 inline int ask_menu(const char* title, const char* message, const std::vector<std::string>& options)
 {
     return ask_installed().menu(title, message, options);
+}
+inline item* ask_item(const char* title, player* p, std::unique_ptr<inventory>* inv, ask_item_filter filter,
+                      bool show_price = false, bool show_weight = false, bool show_account = false)
+{
+    return ask_installed().inventory(title, p, inv, nullptr, show_price, show_weight, show_account, filter);
+}
+inline void show_inventory(const char* title, player* p, std::unique_ptr<inventory>* inv,
+                           display_inv_callbacks& callbacks, ask_item_filter filter, bool show_price = false,
+                           bool show_weight = false, bool show_account = false)
+{
+    ask_installed().inventory(title, p, inv, &callbacks, show_price, show_weight, show_account, filter);
 }
 
 inline void show_message(const char* title, const std::string& text) { ask_installed().message(title, text); }

@@ -25,6 +25,8 @@ struct inventory {
 using inventory_ptr = std::unique_ptr<inventory>;
 
 inventory_ptr inv_new(const void* owner);
+void inv_callbacks_set(inventory* inv, inv_callback_bool pre_add, inv_callback_void post_add,
+                       inv_callback_bool pre_del, inv_callback_void post_del);
 unsigned inv_length(const inventory* inv);
 item* inv_get(const inventory* inv, unsigned idx);
 
@@ -32,10 +34,22 @@ enum item_erosion_type : std::uint8_t { IET_NONE, IET_BURN, IET_CORRODE, IET_RUS
 
 using inv_filter = bool (*)(const item* it);
 
-// Adds the item at the end; creates the inventory when there is none.
+// Adds the item at the end, or merges it into an equal stack (the item is
+// then destroyed); creates the inventory when there is none.
 bool inv_add(inventory_ptr* inv, item* it);
+// Removal through the hooks; a missing entry is warned about and changes nothing.
+// An emptied ownerless inventory is destroyed.
+item* inv_del(inventory_ptr* inv, unsigned idx);
+bool inv_del_element(inventory_ptr* inv, item* it);
 // Removes the entry without calling hooks; destroys an emptied ownerless inventory.
 bool inv_del_oid(inventory_ptr* inv, std::uint32_t oid);
+unsigned inv_length_filtered(const inventory* inv, inv_filter filter);
+// The idx-th item that passes the filter; none when there are fewer.
+item* inv_get_filtered(const inventory* inv, unsigned idx, inv_filter filter);
+using inv_compare = int (*)(const item* a, const item* b, const void* user_data);
+// Sorts in place; compare orders like strcmp.
+void inv_sort(inventory* inv, inv_compare compare, const void* user_data);
+unsigned inv_weight(const inventory* inv);
 void inv_erode(inventory_ptr* inv, item_erosion_type iet, bool visible, inv_filter filter);
 // Destroys every item, last first, and the inventory. With special, unique
 // items become available for generation again.

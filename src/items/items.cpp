@@ -252,7 +252,7 @@ item* item_new_by_level(item_t type, unsigned)
     return nullptr;
 }
 
-item* item_new_random(item_t type)
+item* item_new_random(item_t type, bool)
 {
     morvu_assert(type > IT_NONE && type < IT_MAX);
     return nullptr;
@@ -320,3 +320,48 @@ item* item_enchant(item* it)
     player_item_destroy(morvu->p.get(), it);
     return nullptr;
 }
+
+// Placeholders until the item kinds are complete.
+item* item_new_finetouch(item* it) { return it; }
+item* item_copy(const item* original)
+{
+    item* copy = item_new(original->type, original->id);
+    copy->count = original->count;
+    return copy;
+}
+void item_effect_add(item*, effect*) {}
+int item_base_price(const item*) { return 0; }
+int item_price(const item*) { return 0; }
+unsigned item_weight(const item* it)
+{
+    switch (it->type) {
+    case IT_WEAPON: return weapons[it->id].weight;
+    case IT_ARMOUR: return armours[it->id].weight;
+    case IT_AMMO: return ammos[it->id].weight * it->count;
+    case IT_GOLD: return 4 * it->count;
+    default: return 0;
+    }
+}
+bool item_obtainable(item_t, unsigned) { return false; }
+bool item_is_unique(const item*) { return false; }
+bool item_bless(item* it) { return !it->blessed && (it->blessed = 1); }
+bool item_curse(item* it) { return !it->cursed && (it->cursed = 1); }
+bool item_remove_curse(item* it) { it->cursed = 0; it->blessed_known = 1; return true; }
+item* item_disenchant(item* it) { it->bonus--; return it; }
+bool item_compare(const item* a, const item* b) { return a->type == b->type && a->id == b->id; }
+int item_sort(const item* a, const item* b, const player*, bool) { return int(a->type) - int(b->type); }
+const char* item_desc_get(const item* it, bool) { const char* k = kind_name(it); return k ? k : ""; }
+std::string item_detailed_description(const item*, bool, bool) { return {}; }
+bool item_filter_container(const item* it) { return it->type == IT_CONTAINER; }
+bool item_filter_gems(const item* it) { return it->type == IT_GEM; }
+bool item_filter_gold(const item* it) { return it->type == IT_GOLD; }
+bool item_filter_not_gold(const item* it) { return it->type != IT_GOLD; }
+bool item_filter_potions(const item* it) { return it->type == IT_POTION; }
+bool item_filter_legible(const item* it) { return it->type == IT_SCROLL || it->type == IT_BOOK; }
+bool item_filter_throwable(const item* it) { return it->type == IT_POTION || (it->type == IT_WEAPON && weapons[it->id].throwable); }
+bool item_filter_unid(const item*) { return false; }
+bool item_filter_cursed(const item* it) { return it->cursed; }
+bool item_filter_cursed_or_unknown(const item* it) { return item_data[it->type].blessable && (it->cursed || !it->blessed_known); }
+bool item_filter_nonblessed(const item* it) { return !it->blessed || (!it->blessed_known && item_data[it->type].blessable); }
+bool item_filter_pcd(const item* it) { return it->type == IT_POTION && it->id == PO_CURE_DIANTHR; }
+bool item_filter_blank_scroll(const item* it) { return it->type == IT_SCROLL && it->id == 0; }

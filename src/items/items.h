@@ -133,30 +133,79 @@ struct item {
 
 using item_ptr = std::unique_ptr<item>;
 
-// A new item of a type and kind, registered in the game.
+struct effect;
+struct player;
+
+// A new item of a type and kind, registered in the game. Unique kinds already
+// made are replaced (an amulet by an item of another type).
 item* item_new(item_t type, std::uint32_t id);
+// An item of a random kind of the type; finetouch adds blessing, curse, bonus and wear.
+item* item_new_random(item_t type, bool finetouch = false);
+// An item whose kind suits the map number (0 the town, up to 13).
+item* item_new_by_level(item_t type, unsigned num_level);
+item* item_new_finetouch(item* it);
+// A separately registered copy with copied effects and note, without content.
+item* item_copy(const item* original);
+// Splits count pieces off a stack as a new item lying nowhere.
+item* item_split(item* it, unsigned count);
+// Destroys the item with its effects and content.
 void item_destroy(item* it);
+// Binds a permanent effect to the item.
+void item_effect_add(item* it, effect* e);
+
+item_material_t item_material(const item* it);
+// Gold for one piece before and after bonus and condition.
+int item_base_price(const item* it);
+int item_price(const item* it);
+// Grams; for stackable types the whole stack.
+unsigned item_weight(const item* it);
 colour_t item_colour(const item* it);
-// The item's name as a noun phrase, as the player knows it.
-std::string item_describe_gc(const item* it, bool known, bool singular, bool definite, grammar_case gcase);
-// The same noun phrase with any article: none, definite, indefinite or possessive ("your dagger").
-std::string item_describe_art(const item* it, bool known, bool singular, article_t article, grammar_case gcase);
-// Wears the item once; none when it was destroyed. inv holds it, or is none.
-item* item_erode(inventory_ptr* inv, item* it, item_erosion_type iet, bool visible);
-// Forgets that a unique item exists, so that it can be generated again.
-void item_release_unique(const item* it);
-// An item of the type with kind and quality suited to a level; none until
-// the item kinds exist.
-item* item_new_by_level(item_t type, unsigned level);
-item* item_new_random(item_t type);
+// Percentage chance of breaking.
+int item_fragility(const item* it);
+// Whether the store may stock the kind and the create-artefact scroll choose it.
+bool item_obtainable(item_t type, unsigned id);
+bool item_is_unique(const item* it);
 constexpr int item_condition_bonus(const item* it)
 {
     return it->bonus - static_cast<int>(it->rusty) - static_cast<int>(it->burnt) - static_cast<int>(it->corroded);
 }
-item_material_t item_material(const item* it);
-// Percentage chance of breaking.
-int item_fragility(const item* it);
-// Splits count pieces off a stack as a new item lying nowhere.
-item* item_split(item* it, unsigned count);
-// Raises the bonus by one; an item pushed past +3 is destroyed (none is returned).
+
+// Each returns whether anything changed.
+bool item_bless(item* it);
+bool item_curse(item* it);
+bool item_remove_curse(item* it);
+// Raises or lowers the bonus by one; an item pushed past +3 or -3 is destroyed (none is returned).
 item* item_enchant(item* it);
+item* item_disenchant(item* it);
+// Wears the item once; none when it was destroyed. inv holds it, or is none.
+item* item_erode(inventory_ptr* inv, item* it, item_erosion_type iet, bool visible);
+// Forgets that a unique item exists, so that it can be generated again.
+void item_release_unique(const item* it);
+
+// Whether a and b may be one stack.
+bool item_compare(const item* a, const item* b);
+// Orders by type, then by base name (as the player knows it unless force_id); like strcmp.
+int item_sort(const item* a, const item* b, const player* p, bool force_id);
+
+// The item's name as a noun phrase, as the player knows it.
+std::string item_describe_gc(const item* it, bool known, bool singular, bool definite, grammar_case gcase);
+// The same noun phrase with any article: none, definite, indefinite or possessive ("your dagger").
+std::string item_describe_art(const item* it, bool known, bool singular, article_t article, grammar_case gcase);
+// The base name of the item's kind.
+const char* item_desc_get(const item* it, bool known);
+// The lines of the item details window; shop adds the price.
+std::string item_detailed_description(const item* it, bool known, bool shop);
+
+bool item_filter_container(const item* it);
+bool item_filter_gems(const item* it);
+bool item_filter_gold(const item* it);
+bool item_filter_not_gold(const item* it);
+bool item_filter_potions(const item* it);
+bool item_filter_legible(const item* it);
+bool item_filter_throwable(const item* it);
+bool item_filter_unid(const item* it);
+bool item_filter_cursed(const item* it);
+bool item_filter_cursed_or_unknown(const item* it);
+bool item_filter_nonblessed(const item* it);
+bool item_filter_pcd(const item* it);
+bool item_filter_blank_scroll(const item* it);

@@ -4,6 +4,7 @@
 #include "core/ask.h"
 #include "core/game.h"
 #include "ui/display.h"
+#include "ui/display_inventory.h"
 #include "ui/display_position.h"
 #include "ui/display_screen.h"
 
@@ -35,6 +36,10 @@ const ask_table screen_table = {
     },
     [](const char* title, const char* message, const std::vector<std::string>& options) {
         return display_menu(title, message, options);
+    },
+    [](const char* title, player* p, std::unique_ptr<inventory>* inv, display_inv_callbacks* callbacks,
+       bool show_price, bool show_weight, bool show_account, ask_item_filter filter) {
+        return display_inventory(title, p, inv, callbacks, show_price, show_weight, show_account, filter);
     },
     [](const char* title, const std::string& text) { display_show_message(title, text, 0); },
     [](const std::string& text) { notice = display_popup(2, 2, 40, nullptr, text, 0); },

@@ -1,11 +1,16 @@
 // Answers the game's questions from a script, and records what was asked.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ask.h"
+#include "core/game.h"
+#include "items/inventory.h"
 
 // Installed for the life of the object; questions without a scripted answer are declined.
 class scripted_ask {
@@ -25,6 +30,11 @@ public:
     std::deque<direction> directions;
     std::deque<position> positions;
     std::deque<int> menus;
+    // Item windows: a chooser picks the item with this identifier (none when it is
+    // not offered); an action window runs the action of this key on the item, one
+    // answer after the other, and closes when they are used up.
+    std::deque<std::uint32_t> items;
+    std::deque<std::pair<int, std::uint32_t>> item_actions;
     // Every question and message, in order.
     std::vector<std::string> asked;
     int repaints = 0;
@@ -47,6 +57,37 @@ private:
     }
 
     static void note(const char* text) { current()->asked.emplace_back(text ? text : ""); }
+
+    static bool offered(std::unique_ptr<inventory>* inv, ask_item_filter filter, std::uint32_t oid)
+    {
+        if (!inv || !*inv)
+            return false;
+        const auto& content = (*inv)->content;
+        item* it = game_item_get(morvu, oid);
+        return it && std::find(content.begin(), content.end(), oid) != content.end() && (!filter || filter(it));
+    }
+
+    static item* inventory_window(const char* title, player* p, std::unique_ptr<inventory>* inv,
+                                  display_inv_callbacks* callbacks, ask_item_filter filter)
+    {
+        note(title);
+        if (!callbacks) {
+            const std::uint32_t oid = next(current()->items, std::uint32_t{0});
+            return offered(inv, filter, oid) ? game_item_get(morvu, oid) : nullptr;
+        }
+        auto& actions = current()->item_actions;
+        while (!actions.empty() && offered(inv, filter, actions.front().second)) {
+            const auto [key, oid] = actions.front();
+            actions.pop_front();
+            item* it = game_item_get(morvu, oid);
+            for (display_inv_callback& cb : *callbacks)
+                if (cb.key == key && (!cb.checkfun || cb.checkfun(p, cb.inv, it))) {
+                    cb.function(p, cb.inv, it);
+                    break;
+                }
+        }
+        return nullptr;
+    }
 
     static constexpr ask_table table = {
         [] { return true; },
@@ -79,6 +120,8 @@ private:
             note(message);
             return next(current()->menus, -1);
         },
+        [](const char* title, player* p, std::unique_ptr<inventory>* inv, display_inv_callbacks* callbacks, bool,
+           bool, bool, ask_item_filter filter) { return inventory_window(title, p, inv, callbacks, filter); },
         [](const char* title, const std::string& text) {
             note(title);
             current()->asked.push_back(text);
