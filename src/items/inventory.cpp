@@ -160,3 +160,9 @@ unsigned inv_weight(const inventory* inv)
         sum += item_weight(inv_get(inv, i));
     return sum;
 }
+
+// Stacking: placeholder until equal records are compared field by field.
+bool item_compare(const item* a, const item* b)
+{
+    return a->type == b->type && a->id == b->id;
+}

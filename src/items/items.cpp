@@ -348,7 +348,6 @@ bool item_bless(item* it) { return !it->blessed && (it->blessed = 1); }
 bool item_curse(item* it) { return !it->cursed && (it->cursed = 1); }
 bool item_remove_curse(item* it) { it->cursed = 0; it->blessed_known = 1; return true; }
 item* item_disenchant(item* it) { it->bonus--; return it; }
-bool item_compare(const item* a, const item* b) { return a->type == b->type && a->id == b->id; }
 int item_sort(const item* a, const item* b, const player*, bool) { return int(a->type) - int(b->type); }
 const char* item_desc_get(const item* it, bool) { const char* k = kind_name(it); return k ? k : ""; }
 std::string item_detailed_description(const item*, bool, bool) { return {}; }
