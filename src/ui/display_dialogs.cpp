@@ -82,22 +82,10 @@ std::string trimmed(std::string_view str)
     return std::string(str.substr(first, last - first + 1));
 }
 
-// The hot key of a menu option: the character after its KEY tag, lower case.
+// The hot key of a menu option, in lower case.
 int option_hotkey(std::string_view option)
 {
-    int hotkey = 0;
-    bool after_key_tag = false;
-    markup_walk(
-        option,
-        [&](std::string_view run) {
-            if (after_key_tag && !hotkey) {
-                const auto c = static_cast<unsigned char>(run.front());
-                hotkey = c < 0x80 ? std::tolower(c) : 0;
-            }
-            after_key_tag = false;
-        },
-        [&](std::string_view tag) { after_key_tag = tag == "KEY"; });
-    return hotkey;
+    return std::tolower(markup_hotkey(option));
 }
 
 bool is_down_key(int key)
@@ -128,6 +116,23 @@ int keypad_digit(int key)
 }
 
 } // namespace
+
+int markup_hotkey(std::string_view str)
+{
+    int hotkey = 0;
+    bool after_key_tag = false;
+    markup_walk(
+        str,
+        [&](std::string_view run) {
+            if (after_key_tag && !hotkey) {
+                const auto c = static_cast<unsigned char>(run.front());
+                hotkey = c < 0x80 ? c : 0;
+            }
+            after_key_tag = false;
+        },
+        [&](std::string_view tag) { after_key_tag = tag == "KEY"; });
+    return hotkey;
+}
 
 int display_show_message(const char* title, const std::string& message, int indent)
 {

@@ -88,17 +88,6 @@ void draw_border(display_window* dwin)
     wattrset(win, A_NORMAL);
 }
 
-std::string capitalised(const std::string& title)
-{
-    if (title.empty())
-        return title;
-    std::size_t first = 0;
-    const char32_t c = utf8_decode(title, first);
-    std::string result;
-    utf8_append(result, static_cast<char32_t>(std::towupper(static_cast<wint_t>(c))));
-    return result + title.substr(first);
-}
-
 // Prints text without mark-up, cut to cols columns.
 void print_plain(WINDOW* win, int y, int x, attr_t attr, const std::string& text, int cols)
 {
@@ -353,6 +342,18 @@ void display_window_set_destructor(display_window* dwin, void (*destructor)(void
     dwin->destructor_data = data;
 }
 
+std::string text_capitalise_first(std::string_view str)
+{
+    if (str.empty())
+        return {};
+    std::size_t first = 0;
+    const char32_t c = utf8_decode(str, first);
+    std::string result;
+    utf8_append(result, static_cast<char32_t>(std::towupper(static_cast<wint_t>(c))));
+    result += str.substr(first);
+    return result;
+}
+
 void window_draw_frame(display_window* dwin)
 {
     if (!dwin->window)
@@ -360,7 +361,7 @@ void window_draw_frame(display_window* dwin)
     WINDOW* win = dwin->window;
     draw_border(dwin);
     if (dwin->title && !dwin->title->empty() && dwin->width > 10) {
-        const std::string title = text_cut(capitalised(*dwin->title), dwin->width - 10);
+        const std::string title = text_cut(text_capitalise_first(*dwin->title), dwin->width - 10);
         print_plain(win, 0, 2, colour_attr(CYAN_2), strf(" %s ", title.c_str()), dwin->width - 3);
     }
     if (dwin->closable && dwin->width >= 8) {
