@@ -7,6 +7,7 @@
 
 #include "items/inventory.h"
 #include "items/items.h"
+#include "items/potions.h"
 #include "items/weapons.h"
 #include "player/player.h"
 #include "support/game_fixture.h"
@@ -275,6 +276,11 @@ void count_only(player*, inventory_ptr*, item*)
 {
     actions_run++;
 }
+void add_potion(player*, inventory_ptr* inv, item*)
+{
+    actions_run++;
+    inv_add(inv, item_new(IT_POTION, PO_HEAL));
+}
 bool is_weapon(player*, inventory_ptr*, item* it)
 {
     return it->type == IT_WEAPON;
@@ -338,6 +344,19 @@ TEST_F(ItemWindow, ActionThatEmptiesTheListClosesTheWindow)
     EXPECT_EQ(actions_run, 3u);
     EXPECT_EQ(inv_length(inv.get()), 2u);
     EXPECT_TRUE(windows.empty());
+}
+
+TEST_F(ItemWindow, ActionThatAddsAnItemSortsTheListAgain)
+{
+    fill("2W");
+    display_inv_callbacks callbacks{{"(`KEY`b`end`)rew", nullptr, 0, &inv, add_potion, nullptr, false}};
+    term->input({key('b'), key(DK_ESCAPE)});
+    display_inventory("Pack", p, &inv, &callbacks, false, false, false, nullptr);
+    EXPECT_EQ(term->snapshots.at(0).find_row(" Weapons "), 3);
+    const screen_snapshot& after = term->snapshots.at(1);
+    EXPECT_EQ(after.find_row(" Potions "), 3) << after.dump();
+    EXPECT_EQ(after.find_row(" Weapons "), 5);
+    EXPECT_EQ(inv_get(inv.get(), 0)->type, IT_POTION);
 }
 
 TEST_F(ItemWindow, TypeGlyphsJumpAndTheQuestionMarkHelps)
