@@ -185,10 +185,7 @@ void wizard_question()
 
 void autopickup_dialogue(player* p)
 {
-    waiting([p] {
-        display_config_autopickup(p->settings.auto_pickup);
-        return 0;
-    });
+    display_config_autopickup(p->settings.auto_pickup);
     if (auto types = verbose_autopickup_settings(p->settings.auto_pickup))
         log_add_entry(game_log(), _("Auto-pickup is enabled for %s."), types->c_str());
     else
@@ -200,7 +197,8 @@ int drink(player* p)
     const sobject_t so = map_sobject_at(game_map(morvu, p->pos.z), p->pos);
     if ((so == LS_FOUNTAIN || so == LS_DEADFOUNTAIN) && display_get_yesno(_("There is a fountain here, drink from it?")))
         return player_fountain_drink(p);
-    return waiting([p] { player_quaff(p); return 0; });
+    player_quaff(p);
+    return 0;
 }
 
 // Whether ">" leads down here: a way down, or a trap that drops the player.
@@ -381,7 +379,8 @@ int dispatch(loop_state& s, player* p, int ch)
     case 'C':
         return player_door_close(p);
     case 'd':
-        return waiting([p] { player_drop(p); return 0; });
+        player_drop(p);
+        return 0;
     case 'D':
         if (container_disarm_here(p))
             return 0;
@@ -391,7 +390,8 @@ int dispatch(loop_state& s, player* p, int ch)
     case 'F':
         return player_fountain_wash(p);
     case 'i':
-        return waiting([p] { player_inventory(p); return 0; });
+        player_inventory(p);
+        return 0;
     case 'o':
         if (container_open_here(p))
             return 0;
@@ -407,7 +407,8 @@ int dispatch(loop_state& s, player* p, int ch)
     case 'q':
         return drink(p);
     case 'r':
-        return waiting([p] { player_read(p); return 0; });
+        player_read(p);
+        return 0;
     case 'R':
         return player_throne_pillage(p);
     case 's':
@@ -416,9 +417,11 @@ int dispatch(loop_state& s, player* p, int ch)
     case 'S':
         return player_throne_sit(p);
     case 't':
-        return waiting([p] { player_throw(p); return 0; });
+        player_throw(p);
+        return 0;
     case 'T':
-        return waiting([p] { player_take_off(p); return 0; });
+        player_take_off(p);
+        return 0;
     case 'v': {
         const position target = display_get_new_position(p, s.last_destination, _("Choose a destination to travel to."),
                                                          false, false, true, 0, true, false);
@@ -435,7 +438,8 @@ int dispatch(loop_state& s, player* p, int ch)
             log_add_entry(game_log(), "%s", _("No travel destination known."));
         return 0;
     case 'W':
-        return waiting([p] { player_equip(p); return 0; });
+        player_equip(p);
+        return 0;
     case 'x':
         return waiting([p] { weapon_swap(p); return 0; });
     case DK_TAB:

@@ -157,7 +157,7 @@ void item_release_holder(inventory_ptr* inv, item* it)
         return;
     player* p = morvu->p.get();
     if (p && (*inv)->owner == p)
-        player_item_unequip(p, inv->get(), it, true);
+        player_item_unequip(p, inv, it, true);
     else if (monster* m = inventory_monster(inv->get()); m && m->eq_weapon == it->oid)
         m->eq_weapon = 0;
     inv_del_oid(inv, it->oid);

@@ -80,6 +80,7 @@ player_ptr player_new()
     p->level = 1;
     p->speed = NORMAL;
     p->inventory = inv_new(p.get());
+    player_inv_hooks_install(p.get());
 
     // Holy water, the cure, blank paper and the common armour are known from the start.
     p->identified_potions[PO_WATER] = 1;
@@ -92,9 +93,9 @@ player_ptr player_new()
     armour->bonus = 1;
     item* dagger = item_new(IT_WEAPON, WT_DAGGER);
     for (item* it : {armour, dagger}) {
-        player_item_identify(p.get(), p->inventory.get(), it);
+        player_item_identify(p.get(), &p->inventory, it);
         inv_add(&p->inventory, it);
-        player_item_equip(p.get(), p->inventory.get(), it);
+        player_item_equip(p.get(), &p->inventory, it);
     }
 
     p->fv = fov_new();

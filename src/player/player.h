@@ -232,15 +232,34 @@ int player_search(player* p);
 // A random worn armour slot, or none.
 std::uint32_t* player_get_random_armour(player* p, bool enchantable);
 
-// Items.
+// Items. The actions have the shape of item window actions.
 bool player_item_known(const player* p, const item* it);
 bool player_wears_amulet_of_power(const player* p);
-void player_item_identify(player* p, inventory* inv, item* it);
-void player_item_equip(player* p, inventory* inv, item* it);
-void player_item_unequip(player* p, inventory* inv, item* it, bool forced);
-void player_item_drop(player* p, inventory* inv, item* it);
+void player_item_identify(player* p, inventory_ptr* inv, item* it);
+void player_item_equip(player* p, inventory_ptr* inv, item* it);
+void player_item_unequip(player* p, inventory_ptr* inv, item* it, bool forced);
+void player_item_drop(player* p, inventory_ptr* inv, item* it);
+void player_item_notes(player* p, inventory_ptr* inv, item* it);
+// Puts a carried item on the floor at once, as a hand that lets go.
+void player_item_lay_down(player* p, item* it);
 // Destroys a carried item, telling the player; a container's content drops to the floor.
 void player_item_destroy(player* p, item* it);
+
+bool player_item_is_equipped(const player* p, const item* it);
+bool player_item_is_equippable(player* p, inventory_ptr* inv, item* it);
+bool player_item_is_unequippable(player* p, inventory_ptr* inv, item* it);
+bool player_item_is_usable(player* p, inventory_ptr* inv, item* it);
+bool player_item_is_dropable(player* p, inventory_ptr* inv, item* it);
+bool player_item_is_container(player* p, inventory_ptr* inv, item* it);
+bool player_item_can_be_added_to_container(player* p, inventory_ptr* inv, item* it);
+// The same tests as inventory filters, for the game's player.
+bool player_item_not_equipped(const item* it);
+bool player_item_filter_unequippable(const item* it);
+bool item_filter_equippable(const item* it);
+bool item_filter_dropable(const item* it);
+
+// The inventory window; false when the pack is empty.
+bool player_inv_display(player* p);
 // The item commands of the command loop; each spends its own time.
 void player_inventory(player* p);
 void player_drop(player* p);
@@ -251,10 +270,16 @@ void player_take_off(player* p);
 void player_equip(player* p);
 void player_equipment_overview(player* p);
 void player_list_identified(player* p);
-// The preset menu: a letter, 0 for "not defined" (with allow_none), -1 when cancelled.
+
 // The pack's hooks: the weight check before adding, the burden afterwards.
 int player_inv_pre_add(inventory* inv, item* it);
 void player_inv_weight_recalc(inventory* inv, item* it);
+void player_inv_hooks_install(player* p);
+// The carrying limit and the carried weight, as texts ("26kg").
+std::string player_can_carry(const player* p);
+std::string player_inv_weight(const player* p);
+// Whether the whole of inv can be carried as well.
+bool player_can_carry_all(player* p, inventory_ptr* inv, item* it);
 
 
 // Perception: the field of view, the memory of cells and the remembered landmarks.

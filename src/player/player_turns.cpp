@@ -8,6 +8,7 @@
 #include "core/ask.h"
 #include "core/assert.h"
 #include "core/game.h"
+#include "core/grammar.h"
 #include "core/i18n.h"
 #include "core/program.h"
 #include "core/random.h"
@@ -16,7 +17,9 @@
 #include "dungeon/sobject_actions.h"
 #include "dungeon/sobjects.h"
 #include "dungeon/traps.h"
+#include "items/inventory.h"
 #include "items/items.h"
+#include "items/weapons.h"
 #include "monsters/monsters.h"
 #include "player/player.h"
 #include "world/world.h"
@@ -82,7 +85,7 @@ void player_suffer_clumsiness(player* p)
     item* weapon = game_item_get(morvu, p->eq_weapon);
     player_item_unequip(p, nullptr, weapon, true);
     log_add_entry(morvu->log.get(), "`LIGHT_MAGENTA`%s`end`", _("You are unable to hold your weapon."));
-    player_item_drop(p, p->inventory.get(), weapon);
+    player_item_lay_down(p, weapon);
 }
 
 void player_suffer_itching(player* p)
@@ -95,7 +98,7 @@ void player_suffer_itching(player* p)
     item* armour = game_item_get(morvu, *slot);
     log_add_entry(morvu->log.get(), "`LIGHT_MAGENTA`%s`end`", _("The hysteria of itching forces you to remove your armour!"));
     player_item_unequip(p, nullptr, armour, true);
-    player_item_drop(p, p->inventory.get(), armour);
+    player_item_lay_down(p, armour);
 }
 
 // Where the player arrives on map `to` coming from map `from`.
@@ -400,7 +403,8 @@ int player_item_pickup(player* p, inventory_ptr* inv, item* it, bool ask)
     morvu_assert(p != nullptr && inv != nullptr && it != nullptr);
     item* taken = it;
     if (ask && it->count > 1) {
-        const std::string caption = strf(_("Pick up how many %s?"), item_name_pl(it->type));
+        const std::string noun = it->type == IT_AMMO ? noun_plural(_(ammos[it->id].name)) : item_name_pl(it->type);
+        const std::string caption = strf(_("Pick up how many %s?"), noun.c_str());
         const int count = ask_count(caption.c_str(), static_cast<int>(it->count));
         if (count <= 0)
             return 0;
@@ -529,6 +533,33 @@ std::uint32_t* player_get_random_armour(player* p, bool enchantable)
     return pick;
 }
 
+namespace {
+
+void pickup_whole(player* p, inventory_ptr* floor, item* it)
+{
+    player_item_pickup(p, floor, it, false);
+}
+
+void pickup_partly(player* p, inventory_ptr* floor, item* it)
+{
+    player_item_pickup(p, floor, it, true);
+}
+
+bool is_stack(player*, inventory_ptr*, item* it)
+{
+    return it->count > 1;
+}
+
+// The first item of the pile, again and again, until the pile is empty or a pick-up fails.
+void pickup_all(player* p, inventory_ptr* floor, item*)
+{
+    while (*floor && inv_length(floor->get()) > 0)
+        if (player_item_pickup(p, floor, inv_get(floor->get(), 0), false) != 0)
+            break;
+}
+
+} // namespace
+
 void player_pickup(player* p)
 {
     map* m = game_map(morvu, p->pos.z);
@@ -549,8 +580,14 @@ void player_pickup(player* p)
         player_item_pickup(p, floor, inv_get(floor->get(), 0), true);
         return;
     }
-    // Until the floor window lets the player choose, everything is taken in pile order.
-    while (*floor && inv_length(floor->get()) > 0)
-        if (player_item_pickup(p, floor, inv_get(floor->get(), 0), false) != 0)
-            break;
+    display_inv_callbacks callbacks = {
+        {_("(`KEY`,`end`) get"), _("Get the item. In case of an item stack, get the entire stack."), ',', floor,
+         pickup_whole, nullptr, false},
+        {_("(`KEY`g`end`)et partly"), _("Get the item. In case of an item stack, choose how many items to pick up."),
+         'g', floor, pickup_partly, is_stack, false},
+        {_("get (`KEY`a`end`)ll"),
+         _("Get all items from the stash. Only available when you can carry the total weight."), 'a', floor,
+         pickup_all, player_can_carry_all, false},
+    };
+    show_inventory(_("On the floor"), p, floor, callbacks, nullptr, false, true, false);
 }

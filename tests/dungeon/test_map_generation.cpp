@@ -342,6 +342,8 @@ TEST_F(MapGeneration, NewGamesFollowTheLevelTable)
         EXPECT_EQ(count_traps(town, false), 0);
         EXPECT_TRUE(all_reachable_from(town, find_all(town, LS_CAVERNS_ENTRY).front()));
 
+        // Amulets besides the Eye of Vesk, which lie from D6 on only.
+        int amulets_below = 0;
         for (unsigned n = 1; n < MAP_MAX; n++) {
             SCOPED_TRACE(map_names[n]);
             const map* m = game_map(morvu, n);
@@ -357,9 +359,10 @@ TEST_F(MapGeneration, NewGamesFollowTheLevelTable)
                 for (position pos : find_all(m, so))
                     EXPECT_TRUE(in_dead_end(m, pos)) << sobject_t_string(so);
 
-            // Real once amulets are generated; until then no amulet is laid anywhere.
-            for (const item* it : items_on(m))
+            for (const item* it : items_on(m)) {
                 EXPECT_TRUE(it->type != IT_AMULET || n >= 6) << "an amulet above D6";
+                amulets_below += it->type == IT_AMULET && it->id != AM_VESK;
+            }
             if (bottom) {
                 EXPECT_EQ(count_traps(m, true), 0);
             }
@@ -388,6 +391,7 @@ TEST_F(MapGeneration, NewGamesFollowTheLevelTable)
             const sobject_t start = n == 1 ? LS_CAVERNS_EXIT : n == 11 ? LS_ELEVATORUP : bottom ? LS_STAIRSUP : LS_STAIRSDOWN;
             EXPECT_TRUE(all_reachable_from(m, find_all(m, start).front()));
         }
+        EXPECT_GT(amulets_below, 0);
     }
 }
 
@@ -451,11 +455,6 @@ TEST_F(MapGeneration, CarvedMazesAreConnected)
 // Maze rooms walled in as a treasure room: one closed door, a single inner row of floor with gold.
 TEST_F(MapGeneration, TreasureRoomsHaveOneDoorAndGoldInside)
 {
-    item* probe = item_new_random(IT_GOLD);
-    const bool gold_exists = probe != nullptr;
-    if (probe)
-        item_destroy(probe);
-
     for (unsigned n : {4u, 12u}) {
         SCOPED_TRACE(map_names[n]);
         int rooms = 0;
@@ -503,11 +502,8 @@ TEST_F(MapGeneration, TreasureRoomsHaveOneDoorAndGoldInside)
                 EXPECT_EQ(map_tiletype_at(m, p), LT_FLOOR);
                 EXPECT_EQ(map_sobject_at(m, p), LS_NONE) << "fixtures are moved out";
                 const inventory* pile = map_tile_at(m, p)->ilist.get();
-                // Real once gold is generated; until then the rooms stay empty.
-                if (gold_exists) {
-                    ASSERT_GE(inv_length(pile), 1u);
-                    EXPECT_EQ(inv_get(pile, 0)->type, IT_GOLD);
-                }
+                ASSERT_GE(inv_length(pile), 1u);
+                EXPECT_EQ(inv_get(pile, 0)->type, IT_GOLD);
             }
         }
         EXPECT_EQ(rooms, 3);

@@ -1,0 +1,202 @@
+// The pack: its weight guard, dropping, picking up from a pile and the item windows.
+#include <gtest/gtest.h>
+
+#include "combat/effects.h"
+#include "dungeon/map.h"
+#include "dungeon/sobjects.h"
+#include "items/armour.h"
+#include "items/inventory.h"
+#include "items/items.h"
+#include "items/weapons.h"
+#include "player/player.h"
+#include "support/game_fixture.h"
+#include "support/scripted_ask.h"
+#include "support/world.h"
+
+namespace {
+
+class PlayerItems : public game_test {
+protected:
+    void SetUp() override
+    {
+        game_test::SetUp();
+        p = morvu->p.get();
+        m = game_map(morvu, 1);
+        clear_to_floor(m, true);
+        p->pos = pos_new(10, 5, 1);
+        // An empty pack, whatever the start gave.
+        for (auto slot : player_equipment_slots)
+            p->*slot = 0;
+        while (inv_length(p->inventory.get()) > 0) {
+            item* it = inv_get(p->inventory.get(), 0);
+            inv_del_oid(&p->inventory, it->oid);
+            item_destroy(it);
+        }
+        p->strength = 10;
+    }
+
+    item* carry(item* it)
+    {
+        EXPECT_TRUE(inv_add(&p->inventory, it));
+        return it;
+    }
+
+    inventory_ptr* floor() { return map_ilist_at(m, p->pos); }
+
+    player* p = nullptr;
+    map* m = nullptr;
+};
+
+item* gold(unsigned coins)
+{
+    return item_new(IT_GOLD, coins);
+}
+
+} // namespace
+
+// Strength 10 carries 20 kg lightly and 26 kg at most; what would go beyond stays out.
+TEST_F(PlayerItems, TheWeightDecidesBurdenAndOverload)
+{
+    carry(gold(5250));
+    EXPECT_GT(player_effect(p, ET_BURDENED), 0) << "21 kg burden";
+    EXPECT_EQ(player_effect(p, ET_OVERSTRAINED), 0);
+    EXPECT_EQ(player_inv_weight(p), "21kg");
+    EXPECT_EQ(player_can_carry(p), "26kg");
+
+    item* heavy = item_new(IT_ARMOUR, AT_PLATEMAIL);
+    EXPECT_FALSE(inv_add(&p->inventory, heavy));
+    EXPECT_NE(told().find("too heavy for you."), std::string::npos);
+    EXPECT_EQ(inv_length(p->inventory.get()), 1u);
+    EXPECT_TRUE(inv_add(floor(), heavy)) << "a refused item is still whole";
+
+    // Weaker now, the same load overloads at once and the burden goes silently.
+    give_effect(p, ET_INC_STR, -2);
+    player_inv_weight_recalc(p->inventory.get(), nullptr);
+    EXPECT_GT(player_effect(p, ET_OVERSTRAINED), 0);
+    EXPECT_EQ(player_effect(p, ET_BURDENED), 0);
+    EXPECT_FALSE(inv_add(&p->inventory, gold(1)));
+    EXPECT_NE(told().find("You are already overloaded!"), std::string::npos);
+
+    // Lighter than the easy load: both go, each with its message.
+    item* coins = inv_get(p->inventory.get(), 0);
+    inv_del_element(&p->inventory, coins);
+    item_destroy(coins);
+    EXPECT_EQ(player_effect(p, ET_OVERSTRAINED), 0);
+    EXPECT_EQ(player_effect(p, ET_BURDENED), 0);
+    EXPECT_NE(told().find("You are no longer overloaded."), std::string::npos);
+}
+
+TEST_F(PlayerItems, DroppingPartOfAStackSplitsItAndKeepsTheGoldCountAboveZero)
+{
+    item* coins = carry(gold(100));
+    p->stats.gold_found = 30;
+    scripted_ask answers;
+    answers.counts = {40};
+    player_item_drop(p, &p->inventory, coins);
+
+    ASSERT_EQ(inv_length(floor()->get()), 1u);
+    EXPECT_EQ(inv_get(floor()->get(), 0)->count, 40u);
+    EXPECT_TRUE(inv_get(floor()->get(), 0)->player_owned);
+    EXPECT_EQ(coins->count, 60u);
+    EXPECT_EQ(p->stats.gold_found, 0u) << "never below nothing";
+    ASSERT_FALSE(answers.asked.empty());
+    EXPECT_EQ(answers.asked.front(), "Drop how many coins?");
+
+    // Cancelling the count drops nothing.
+    answers.counts = {0};
+    player_item_drop(p, &p->inventory, coins);
+    EXPECT_EQ(coins->count, 60u);
+}
+
+TEST_F(PlayerItems, AnAltarShowsWhatADroppedItemIs)
+{
+    map_sobject_set(m, p->pos, LS_ALTAR);
+    item* cursed = carry(item_new(IT_WEAPON, WT_DAGGER));
+    cursed->cursed = 1;
+    item* plain = carry(item_new(IT_WEAPON, WT_SPEAR));
+
+    player_item_drop(p, &p->inventory, cursed);
+    EXPECT_NE(told().find("black`end` halo."), std::string::npos);
+    EXPECT_TRUE(cursed->blessed_known);
+
+    const std::string before = told();
+    player_item_drop(p, &p->inventory, plain);
+    EXPECT_EQ(told().find("halo", before.size()), std::string::npos) << "no halo for a plain item";
+    EXPECT_TRUE(plain->blessed_known);
+    EXPECT_EQ(inv_length(floor()->get()), 2u);
+}
+
+TEST_F(PlayerItems, EquippedItemsStayInThePack)
+{
+    item* dagger = carry(item_new(IT_WEAPON, WT_DAGGER));
+    p->eq_weapon = dagger->oid;
+    player_item_drop(p, &p->inventory, dagger);
+    EXPECT_EQ(inv_length(p->inventory.get()), 1u);
+
+    player_drop(p);
+    EXPECT_NE(told().find("You have nothing you could drop."), std::string::npos);
+}
+
+// The pack window runs the action of the key on the selected item.
+TEST_F(PlayerItems, TheInventoryWindowDropsAndNotes)
+{
+    item* dagger = carry(item_new(IT_WEAPON, WT_DAGGER));
+    item* spear = carry(item_new(IT_WEAPON, WT_SPEAR));
+    scripted_ask answers;
+    answers.texts = {"mine"};
+    answers.item_actions = {{'n', spear->oid}, {'d', dagger->oid}};
+    EXPECT_TRUE(player_inv_display(p));
+
+    ASSERT_EQ(inv_length(floor()->get()), 1u);
+    EXPECT_EQ(inv_get(floor()->get(), 0)->oid, dagger->oid);
+    ASSERT_TRUE(spear->notes.has_value());
+    EXPECT_EQ(*spear->notes, "mine");
+    EXPECT_EQ(answers.asked.front(), "Inventory");
+}
+
+TEST_F(PlayerItems, AnEmptyPackOpensNoWindow)
+{
+    scripted_ask answers;
+    EXPECT_FALSE(player_inv_display(p));
+    EXPECT_TRUE(answers.asked.empty());
+    EXPECT_NE(told().find("You do not carry anything."), std::string::npos);
+}
+
+TEST_F(PlayerItems, SeveralItemsOnTheFloorAreOfferedInAWindow)
+{
+    item* spear = item_new(IT_WEAPON, WT_SPEAR);
+    item* mace = item_new(IT_WEAPON, WT_MACE);
+    inv_add(floor(), spear);
+    inv_add(floor(), mace);
+    scripted_ask answers;
+    answers.item_actions = {{'a', spear->oid}};
+    player_pickup(p);
+
+    EXPECT_EQ(answers.asked.front(), "On the floor");
+    EXPECT_EQ(inv_length(floor()->get()), 0u);
+    EXPECT_EQ(floor()->get(), nullptr) << "an emptied pile is gone";
+    EXPECT_EQ(inv_length(p->inventory.get()), 2u);
+}
+
+// Each item command offers what fits it, or says that nothing does.
+TEST_F(PlayerItems, ItemCommandsOfferWhatFitsThem)
+{
+    struct row {
+        void (*command)(player*);
+        const char* nothing;
+    };
+    for (const row& r : {row{player_read, "You have nothing to read."}, row{player_quaff, "You have nothing to drink."},
+                         row{player_equip, "You have nothing you could equip."},
+                         row{player_take_off, "You have nothing you could take off."},
+                         row{player_throw, "You have nothing you could throw."}}) {
+        SCOPED_TRACE(r.nothing);
+        r.command(p);
+        EXPECT_NE(told().find(r.nothing), std::string::npos);
+    }
+
+    item* dagger = carry(item_new(IT_WEAPON, WT_DAGGER));
+    scripted_ask answers;
+    answers.items = {dagger->oid};
+    player_equip(p);
+    EXPECT_EQ(answers.asked.front(), "Choose an item to equip");
+}
