@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "combat/effects.h"
 #include "core/ask.h"
@@ -47,9 +48,14 @@ inventory_ptr* player_floor(const player* p)
     return map_ilist_at(game_map(morvu, p->pos.z), p->pos);
 }
 
+bool inv_holds_id(const std::vector<std::uint32_t>& ids, std::uint32_t oid)
+{
+    return std::find(ids.begin(), ids.end(), oid) != ids.end();
+}
+
 bool inv_holds(const inventory* inv, std::uint32_t oid)
 {
-    return inv && std::find(inv->content.begin(), inv->content.end(), oid) != inv->content.end();
+    return inv && inv_holds_id(inv->content, oid);
 }
 
 bool is_equipped(const player* p, const item* it)
@@ -178,7 +184,13 @@ void shown_refresh(player* p, inventory_ptr* shown)
     }
     if (!*shown)
         *shown = inv_new(nullptr);
-    (*shown)->content = container->content->content;
+    // The window's order stays: what left goes, what came in joins at the end.
+    auto& listed = (*shown)->content;
+    const auto& content = container->content->content;
+    std::erase_if(listed, [&content](std::uint32_t id) { return !inv_holds_id(content, id); });
+    for (std::uint32_t id : content)
+        if (!inv_holds_id(listed, id))
+            listed.push_back(id);
 }
 
 void shown_get(player* p, inventory_ptr* shown, item* it)
