@@ -382,7 +382,7 @@ int dispatch(loop_state& s, player* p, int ch)
         player_drop(p);
         return 0;
     case 'D':
-        if (container_disarm_here(p))
+        if (container_untrap(p))
             return 0;
         return trap_disarm(p);
     case 'f':
@@ -393,8 +393,10 @@ int dispatch(loop_state& s, player* p, int ch)
         player_inventory(p);
         return 0;
     case 'o':
-        if (container_open_here(p))
+        if (inv_length_filtered(map_ilist_at(game_map(morvu, p->pos.z), p->pos)->get(), item_filter_container) > 0) {
+            container_open(p, nullptr, nullptr);
             return 0;
+        }
         return player_door_open(p, GD_NONE);
     case 'p':
         return player_altar_pray(p);

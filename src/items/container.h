@@ -37,7 +37,29 @@ static_assert(std::size(containers) == CT_MAX);
 
 struct player;
 
-// Opens a container lying at the player's feet; false when there is none.
-bool container_open_here(player* p);
-// Disarms a trapped container at the player's feet; false when there is none.
-bool container_disarm_here(player* p);
+// The container actions of the player; each spends its own time. Their
+// (p, inv, it) shape is that of the item window's actions.
+
+// Opens container, or without one a container chosen from the player's cell,
+// springs its trap and shows its content with the get actions.
+void container_open(player* p, inventory_ptr* inv, item* container);
+// Puts element from the pack into the home storage (inv is the game's home) or
+// else into a carried container, or one on the floor when none is carried.
+void container_item_add(player* p, inventory_ptr* inv, item* element);
+// Takes element out of the container content inv into the pack; a refused
+// item stays in the container.
+void container_item_unpack(player* p, inventory_ptr* inv, item* element);
+// Takes everything out, stopping at the first interruption or refusal.
+void container_items_unpack_all(player* p, inventory_ptr* inv, item* it);
+// Moves every item of inv into new_inv; what new_inv refuses goes to the
+// player's feet. Returns how many new_inv took.
+unsigned container_move_content(player* p, inventory_ptr* inv, inventory_ptr* new_inv);
+// Tries to disarm a container at the player's feet; whether an attempt was made.
+bool container_untrap(player* p);
+// The container of floor: none (told with notice), the only one, or the one picked.
+item* container_choose(player* p, inventory_ptr* floor, bool notice);
+// Whether the trap went off; unless forced, a player who knows of it may avoid it.
+bool container_trigger_trap(player* p, item* container, bool force);
+
+// Whether the player, not overstrained, can add the whole weight of inv to the pack.
+bool player_can_carry_all(player* p, inventory_ptr* inv, item* it);

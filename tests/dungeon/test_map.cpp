@@ -382,7 +382,7 @@ TEST_F(Map, ItemSentences)
     EXPECT_EQ(map_inv_description(m, pos, true, nullptr), "You see twelve coins and a gem here.");
     EXPECT_EQ(map_inv_description(m, pos, false, [](const item* it) { return it->type == IT_GEM; }),
               "You see a gem there.");
-    inv_add(map_ilist_at(m, pos), item_new(IT_GEM, 0));
+    inv_add(map_ilist_at(m, pos), item_new(IT_GEM, 1));
     inv_add(map_ilist_at(m, pos), item_new(IT_SCROLL, 0));
     EXPECT_EQ(map_inv_description(m, pos, true, nullptr), "There are multiple items here.");
 }

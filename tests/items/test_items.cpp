@@ -75,6 +75,8 @@ TEST_F(Items, ErosionSparesWhatItCannotHarm)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(item_t_string(c.type)) + " " + std::to_string(c.id) + " erosion "
                      + std::to_string(c.iet));
+        // An empty pile each time: equal gold from the case before would take this one in.
+        inv_destroy(floor(), false);
         item* it = item_new(c.type, c.id);
         const std::uint32_t oid = it->oid;
         inv_add(floor(), it);
