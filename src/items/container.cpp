@@ -250,11 +250,6 @@ constexpr trap_effect trap_effects[] = {
     { ET_SLOWNESS,    N_("A little needle shoots out and stings you!") },
 };
 
-unsigned hard_limit(const player* p)
-{
-    return 2600u * static_cast<unsigned>(std::max(player_get_str(p), 0));
-}
-
 } // namespace
 
 item* container_choose(player* p, inventory_ptr* floor, bool notice)
@@ -456,13 +451,4 @@ bool container_trigger_trap(player* p, item* container, bool force)
     container->cursed = 0;
     container->blessed_known = 0;
     return true;
-}
-
-bool player_can_carry_all(player* p, inventory_ptr* inv, item*)
-{
-    morvu_assert(p != nullptr);
-    if (player_effect(p, ET_OVERSTRAINED))
-        return false;
-    const unsigned extra = inv ? inv_weight(inv->get()) : 0;
-    return inv_weight(p->inventory.get()) + extra <= hard_limit(p);
 }

@@ -60,6 +60,3 @@ bool container_untrap(player* p);
 item* container_choose(player* p, inventory_ptr* floor, bool notice);
 // Whether the trap went off; unless forced, a player who knows of it may avoid it.
 bool container_trigger_trap(player* p, item* container, bool force);
-
-// Whether the player, not overstrained, can add the whole weight of inv to the pack.
-bool player_can_carry_all(player* p, inventory_ptr* inv, item* it);

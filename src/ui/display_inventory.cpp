@@ -341,17 +341,6 @@ void display_inventory_help(const display_inv_callbacks* callbacks)
 
 namespace {
 
-bool is_equipped(const player* p, const item* it)
-{
-    return std::any_of(player_equipment_slots.begin(), player_equipment_slots.end(),
-                       [p, it](auto slot) { return p->*slot == it->oid; });
-}
-
-std::string weight_text(unsigned grams)
-{
-    return grams > 1000 ? strf("%g%s", grams / 1000.0, "kg") : strf("%u%s", grams, "g");
-}
-
 std::string inventory_title(const char* title, const player* p, bool show_weight, bool show_account)
 {
     const char* base = title ? title : "";
@@ -359,10 +348,7 @@ std::string inventory_title(const char* title, const player* p, bool show_weight
         return strf(_("%s - %d gold on bank account"), base, static_cast<int>(p->bank_account));
     if (!show_weight)
         return base;
-    // The hard limit: 2000 g per point of strength, and 30 % more.
-    const unsigned limit = 2600u * static_cast<unsigned>(std::max(player_get_str(p), 0));
-    return strf(_("%s - %s of %s carried"), base, weight_text(inv_weight(p->inventory.get())).c_str(),
-                weight_text(limit).c_str());
+    return strf(_("%s - %s of %s carried"), base, player_inv_weight(p).c_str(), player_can_carry(p).c_str());
 }
 
 // A clickable piece of the bottom caption: screen columns relative to the
@@ -487,7 +473,7 @@ private:
     void draw_item(int row, const item* it, bool is_selected)
     {
         display_window* w = win_.get();
-        const bool equipped = !shop_ && is_equipped(p_, it);
+        const bool equipped = !shop_ && player_item_is_equipped(p_, it);
         std::string text;
         if (shop_)
             text = " " + text_pad(item_describe_gc(it, true, false, false, GC_NOM), w->width - 15)

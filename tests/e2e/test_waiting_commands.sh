@@ -9,12 +9,11 @@ wait_for "a) New Game"
 keys a
 wait_for "Welcome to Morvu 0.8.0!"
 
-# The inventory, taking off, the equipment overview, the auto-pickup dialogue and the
-# home the game starts in; the place's description between them, as the log drops a
-# message told twice in a row.
+# The equipment overview and the home the game starts in; the place's description
+# between them, as the log drops a message told twice in a row.
 keys :
 wait_for "You see your home here."
-for key in i T Tab C-a '>'; do
+for key in Tab '>'; do
     keys "$key"
     wait_for "Not available yet."
     keys :
@@ -24,12 +23,12 @@ told_count() {
     screen | tr '\n' ' ' | tr -s ' ' | grep -o 'Not available yet\.' | wc -l
 }
 i=0
-while [ "$(told_count)" -lt 5 ] && [ $i -lt 200 ]; do
+while [ "$(told_count)" -lt 2 ] && [ $i -lt 200 ]; do
     sleep 0.1
     i=$((i + 1))
 done
 told=$(told_count)
-expect_eq "$told" 5 "waiting commands in the log"
+expect_eq "$told" 2 "waiting commands in the log"
 
 keys C-s
 wait_for "Saving games is not available yet."
