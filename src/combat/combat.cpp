@@ -64,6 +64,7 @@ std::string damage_to_str(const damage& dam)
 #include <algorithm>
 
 #include "core/game.h"
+#include "core/grammar.h"
 #include "core/random.h"
 #include "items/items.h"
 #include "items/weapons.h"
@@ -163,7 +164,7 @@ std::string fighting_stats_text(player* p)
         const int h = combat_chance_player_to_mt_hit(p, mt, true);
         const int instakill = weapon ? weapon_instakill_chance(weapon, mt) : 0;
         text += strf(_("%s (ac: %d, max hp: %d, size: %s, speed: %s)\n     to-hit chance: %d%%\n  instakill chance: %d%%\n"),
-                     _(kind.name), kind.ac, kind.hp_max, size_string(kind.size), speed_string(kind.speed), h + (100 - h) / 20,
+                     noun_phrase(_(kind.name), ART_NONE, GC_NOM, false, false), kind.ac, kind.hp_max, size_string(kind.size), speed_string(kind.speed), h + (100 - h) / 20,
                      instakill);
         if (instakill >= 100) {
             text += "\n";

@@ -6,6 +6,7 @@
 
 #include "core/assert.h"
 #include "core/game.h"
+#include "core/grammar.h"
 #include "core/random.h"
 #include "core/utils.h"
 #include "dungeon/fov.h"
@@ -331,7 +332,7 @@ std::string map_pos_examine(position pos)
 
     std::string desc;
     if (const char* ground = mt_get_desc(cell->type))
-        desc = strf("%s. ", str_capitalize_first(ground).c_str());
+        desc = strf("%s. ", noun_phrase(ground, ART_NONE, GC_NOM, false, true));
 
     bool mimic_poses = false;
     if (const monster* mon = map_get_monster_at(m, pos); mon && (morvu->wizard || monster_in_sight(mon))) {
@@ -339,12 +340,11 @@ std::string map_pos_examine(position pos)
         mimic_poses = mon->unknown;
     }
 
-    if (const char* object = so_get_desc(cell->sobject))
-        desc += strf(here ? _("You see %s here. ") : _("You see %s there. "), object);
+    if (cell->sobject != LS_NONE)
+        desc += strf(here ? _("You see %s here. ") : _("You see %s there. "), so_get_name(cell->sobject, false, GC_ACC).c_str());
 
     if (p->memory[pos.z][pos.y][pos.x].trap != TT_NONE && cell->trap != TT_NONE) {
-        const auto name = trap_description(cell->trap).value_or("");
-        const std::string trap = strf("%s %s", a_an(name), name.c_str());
+        const std::string trap = trap_description_art(cell->trap, ART_INDEF, GC_NOM);
         desc += strf(here ? _("There is %s here. ") : _("There is %s there. "), trap.c_str());
     }
 

@@ -512,7 +512,7 @@ int player_stairs_down(player* p)
     }
     }
     if (so != LS_CAVERNS_ENTRY)
-        log_add_entry(game_log(), _("You climb down %s."), so_get_desc(so));
+        log_add_entry(game_log(), _("You climb down %s."), so_get_name(so, true, GC_ACC).c_str());
 
     if (const int burden = player_effect(p, ET_BURDENED); burden > 0) {
         log_add_entry(game_log(), "%s", _("You slip!"));
@@ -544,7 +544,7 @@ int player_stairs_up(player* p)
         log_add_entry(game_log(), "%s", _("I see no stairway up here."));
         return 0;
     }
-    log_add_entry(game_log(), _("You climb up %s."), so_get_desc(so));
+    log_add_entry(game_log(), _("You climb up %s."), so_get_name(so, true, GC_ACC).c_str());
     player_map_enter(p, game_map(morvu, target), false);
     return 1;
 }

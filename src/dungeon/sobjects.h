@@ -3,8 +3,10 @@
 
 #include <cstdint>
 #include <iterator>
+#include <string>
 
 #include "core/enumeration.h"
+#include "core/grammar.h"
 #include "core/i18n.h"
 #include "core/colours.h"
 
@@ -22,40 +24,41 @@ struct sobject_data {
     sobject_t sobject;
     wchar_t glyph;
     colour_t fg;
-    const char* description;
+    const char* description; // a noun, named with `article` where it is first mentioned
+    article_t article;
     bool passable;
     bool transparent;
 };
 
 // clang-format off
 inline constexpr sobject_data sobjects[] = {
-    /* sobject           glyph  fg              description                                       pass transp */
-    { LS_NONE,           L' ',  COLOURLESS,     nullptr,                                              1, 1 },
-    { LS_ALTAR,          L'_',  GREY93,         N_("a holy altar"),                                   1, 1 },
-    { LS_THRONE,         L'\\', VIOLET_PURPLE,  N_("a handsome, jewel-encrusted throne"),             1, 1 },
-    { LS_THRONE2,        L'\\', VIOLET_PURPLE,  N_("a handsome, jewel-encrusted throne"),             1, 1 },
-    { LS_DEADTHRONE,     L'\\', GREY_GOOSE,     N_("a massive throne"),                               1, 1 },
-    { LS_STAIRSDOWN,     L'>',  LIGHT_GREY,     N_("a circular staircase"),                           1, 1 },
-    { LS_STAIRSUP,       L'<',  LIGHT_GREY,     N_("a circular staircase"),                           1, 1 },
-    { LS_ELEVATORDOWN,   L'I',  GREY_GOOSE,     N_("a volcanic shaft leading downward"),              1, 1 },
-    { LS_ELEVATORUP,     L'I',  GREY93,         N_("the base of a volcanic shaft"),                   1, 1 },
-    { LS_FOUNTAIN,       L'{',  WATER_BLUE,     N_("a bubbling fountain"),                            1, 1 },
-    { LS_DEADFOUNTAIN,   L'{',  GREY_GOOSE,     N_("a dead fountain"),                                1, 1 },
-    { LS_STATUE,         L'|',  LIGHT_GREY,     N_("a great marble statue"),                          1, 1 },
-    { LS_URN,            L'u',  YELLOW,         N_("a golden urn"),                                   1, 1 },
-    { LS_MIRROR,         L'|',  ICE_COLD_GREEN, N_("a mirror"),                                       1, 1 },
-    { LS_OPENDOOR,       L'/',  ELM_BROWN_RED,  N_("an open door"),                                   1, 1 },
-    { LS_CLOSEDDOOR,     L'+',  ELM_BROWN_RED,  N_("a closed door"),                                  0, 0 },
-    { LS_CAVERNS_ENTRY,  L'O',  GREY_GOOSE,     N_("the entrance to the caverns"),                    1, 1 },
-    { LS_CAVERNS_EXIT,   L'O',  GREY93,         N_("the exit to town"),                               1, 1 },
-    { LS_HOME,           L'H',  GREY_GOOSE,     N_("your home"),                                      1, 0 },
-    { LS_DNDSTORE,       L'D',  GREY_GOOSE,     N_("a DND store"),                                    1, 0 },
-    { LS_TRADEPOST,      L'T',  GREY_GOOSE,     N_("the Vesk trading Post"),                          1, 0 },
-    { LS_VRS,            L'L',  GREY_GOOSE,     N_("an VRS office"),                                  1, 0 },
-    { LS_SCHOOL,         L'S',  GREY_GOOSE,     N_("the College of Vesk"),                            1, 0 },
-    { LS_BANK,           L'B',  GREY_GOOSE,     N_("the bank of Vesk"),                               1, 0 },
-    { LS_BANK2,          L'B',  GREY93,         N_("a branch office of the bank of Vesk"),            1, 0 },
-    { LS_MONASTERY,      L'M',  GREY93,         N_("the Monastery of Vesk"),                          1, 0 },
+    /* sobject           glyph  fg              description                                article     pass transp */
+    { LS_NONE,           L' ',  COLOURLESS,     nullptr,                                   ART_NONE,  1, 1 },
+    { LS_ALTAR,          L'_',  GREY93,         N_("holy altar"),                          ART_INDEF, 1, 1 },
+    { LS_THRONE,         L'\\', VIOLET_PURPLE,  N_("handsome, jewel-encrusted throne"),    ART_INDEF, 1, 1 },
+    { LS_THRONE2,        L'\\', VIOLET_PURPLE,  N_("handsome, jewel-encrusted throne"),    ART_INDEF, 1, 1 },
+    { LS_DEADTHRONE,     L'\\', GREY_GOOSE,     N_("massive throne"),                      ART_INDEF, 1, 1 },
+    { LS_STAIRSDOWN,     L'>',  LIGHT_GREY,     N_("circular staircase"),                  ART_INDEF, 1, 1 },
+    { LS_STAIRSUP,       L'<',  LIGHT_GREY,     N_("circular staircase"),                  ART_INDEF, 1, 1 },
+    { LS_ELEVATORDOWN,   L'I',  GREY_GOOSE,     N_("volcanic shaft leading downward"),     ART_INDEF, 1, 1 },
+    { LS_ELEVATORUP,     L'I',  GREY93,         N_("base of a volcanic shaft"),            ART_DEF,   1, 1 },
+    { LS_FOUNTAIN,       L'{',  WATER_BLUE,     N_("bubbling fountain"),                   ART_INDEF, 1, 1 },
+    { LS_DEADFOUNTAIN,   L'{',  GREY_GOOSE,     N_("dead fountain"),                       ART_INDEF, 1, 1 },
+    { LS_STATUE,         L'|',  LIGHT_GREY,     N_("great marble statue"),                 ART_INDEF, 1, 1 },
+    { LS_URN,            L'u',  YELLOW,         N_("golden urn"),                          ART_INDEF, 1, 1 },
+    { LS_MIRROR,         L'|',  ICE_COLD_GREEN, N_("mirror"),                              ART_INDEF, 1, 1 },
+    { LS_OPENDOOR,       L'/',  ELM_BROWN_RED,  N_("open door"),                           ART_INDEF, 1, 1 },
+    { LS_CLOSEDDOOR,     L'+',  ELM_BROWN_RED,  N_("closed door"),                         ART_INDEF, 0, 0 },
+    { LS_CAVERNS_ENTRY,  L'O',  GREY_GOOSE,     N_("entrance to the caverns"),             ART_DEF,   1, 1 },
+    { LS_CAVERNS_EXIT,   L'O',  GREY93,         N_("exit to town"),                        ART_DEF,   1, 1 },
+    { LS_HOME,           L'H',  GREY_GOOSE,     N_("home"),                                ART_POSS,  1, 0 },
+    { LS_DNDSTORE,       L'D',  GREY_GOOSE,     N_("DND store"),                           ART_INDEF, 1, 0 },
+    { LS_TRADEPOST,      L'T',  GREY_GOOSE,     N_("Vesk trading Post"),                   ART_DEF,   1, 0 },
+    { LS_VRS,            L'L',  GREY_GOOSE,     N_("VRS office"),                          ART_INDEF, 1, 0 },
+    { LS_SCHOOL,         L'S',  GREY_GOOSE,     N_("College of Vesk"),                     ART_DEF,   1, 0 },
+    { LS_BANK,           L'B',  GREY_GOOSE,     N_("bank of Vesk"),                        ART_DEF,   1, 0 },
+    { LS_BANK2,          L'B',  GREY93,         N_("branch office of the bank of Vesk"),   ART_INDEF, 1, 0 },
+    { LS_MONASTERY,      L'M',  GREY93,         N_("Monastery of Vesk"),                   ART_DEF,   1, 0 },
 };
 // clang-format on
 static_assert(std::size(sobjects) == LS_MAX);
@@ -66,3 +69,6 @@ constexpr bool so_is_passable(sobject_t s) { return sobjects[s].passable; }
 constexpr bool so_is_transparent(sobject_t s) { return sobjects[s].transparent; }
 // The translated description, or none.
 const char* so_get_desc(sobject_t s);
+// The fixture's noun phrase in the case: with its own article where it is first mentioned ("a holy
+// altar", "your home"), or referred to as known ("the circular staircase"). Requires a fixture.
+std::string so_get_name(sobject_t s, bool definite, grammar_case gcase);

@@ -1,16 +1,10 @@
 // Traps.
 #include "dungeon/traps.h"
 
-std::optional<std::string> trap_description(trap_t t)
-{
-    if (t == TT_NONE || t >= TT_MAX)
-        return std::nullopt;
-    return std::string(_(traps[t].description));
-}
-
 #include <algorithm>
 
 #include "combat/combat.h"
+#include "core/assert.h"
 #include "core/game.h"
 #include "core/random.h"
 #include "dungeon/map.h"
@@ -31,6 +25,19 @@ int modified_effect_chance(trap_t trap, effect_t et, unsigned depth)
 
 } // namespace
 
+std::optional<std::string> trap_description(trap_t t)
+{
+    if (t == TT_NONE || t >= TT_MAX)
+        return std::nullopt;
+    return std::string(noun_phrase(_(traps[t].description), ART_NONE, GC_NOM, false, false));
+}
+
+std::string trap_description_art(trap_t t, article_t article, grammar_case gcase)
+{
+    morvu_assert(t != TT_NONE && t < TT_MAX);
+    return noun_phrase(_(traps[t].description), article, gcase, false, false);
+}
+
 int player_trap_trigger(player* p, trap_t trap, bool force)
 {
     const trap_data& kind = traps[trap];
@@ -45,10 +52,9 @@ int player_trap_trigger(player* p, trap_t trap, bool force)
 
     if (!force && !chance(std::min(100, burden + base))) {
         if (mem.trap == trap) {
-            log_add_entry(morvu->log.get(), _("You evade the %s."), trap_description(trap)->c_str());
+            log_add_entry(morvu->log.get(), _("You evade %s."), trap_description_art(trap, ART_DEF, GC_ACC).c_str());
         } else if (dex > 12 && chance((dex - 12) / 2)) {
-            const std::string name = trap_description(trap).value_or("");
-            log_add_entry(morvu->log.get(), _("You notice there's %s %s here!"), a_an(name), name.c_str());
+            log_add_entry(morvu->log.get(), _("You notice there's %s here!"), trap_description_art(trap, ART_INDEF, GC_NOM).c_str());
             mem.trap = trap;
         }
         return 0;
@@ -98,20 +104,21 @@ int trap_disarm(player* p)
         log_add_entry(morvu->log.get(), "%s", _("There is no trap here."));
         return 0;
     }
-    const std::string name = trap_description(trap).value_or("");
     if (trap == TT_PIT || trap == TT_SPIKEDPIT) {
-        log_add_entry(morvu->log.get(), _("How do you think you can disable %s %s? Fill it with rubble?"), a_an(name), name.c_str());
+        log_add_entry(morvu->log.get(), _("How do you think you can disable %s? Fill it with rubble?"),
+                      trap_description_art(trap, ART_INDEF, GC_ACC).c_str());
         return 0;
     }
 
     const bool magical = trap == TT_TELEPORT || trap == TT_MANADRAIN;
     const int chance_of = traps[trap].chance;
     const int skill = ((100 - chance_of) / 10 + static_cast<int>(p->level) + (magical ? player_get_int(p) : player_get_dex(p))) / 2;
-    if (!player_make_move(p, chance_of / 5, true, _("disabling the %s"), name.c_str()))
+    if (!player_make_move(p, chance_of / 5, true, _("disabling %s"), trap_description_art(trap, ART_DEF, GC_ACC).c_str()))
         return 0;
 
     if (chance(skill)) {
-        log_add_entry(morvu->log.get(), magical ? _("You manage to dispel the %s!") : _("You manage to disarm the %s!"), name.c_str());
+        log_add_entry(morvu->log.get(), magical ? _("You manage to dispel %s!") : _("You manage to disarm %s!"),
+                      trap_description_art(trap, ART_DEF, GC_ACC).c_str());
         map_trap_set(m, p->pos, TT_NONE);
         p->memory[p->pos.z][p->pos.y][p->pos.x].trap = TT_NONE;
         if (trap == TT_ARROW && chance(34)) {
@@ -122,9 +129,9 @@ int trap_disarm(player* p)
         return 0;
     }
     if (chance(chance_of)) {
-        log_add_entry(morvu->log.get(), _("You accidentally trigger the %s."), name.c_str());
+        log_add_entry(morvu->log.get(), _("You accidentally trigger %s."), trap_description_art(trap, ART_DEF, GC_ACC).c_str());
         return player_trap_trigger(p, trap, true);
     }
-    log_add_entry(morvu->log.get(), _("You fail to disarm the %s."), name.c_str());
+    log_add_entry(morvu->log.get(), _("You fail to disarm %s."), trap_description_art(trap, ART_DEF, GC_ACC).c_str());
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "combat/effects.h"
 #include "core/enumeration.h"
+#include "core/grammar.h"
 #include "core/i18n.h"
 #include "core/colours.h"
 
@@ -48,8 +49,10 @@ inline constexpr trap_data traps[] = {
 static_assert(std::size(traps) == TT_MAX);
 
 constexpr colour_t trap_colour(trap_t t) { return traps[t].fg; }
-// The trap's translated name, or none for TT_NONE.
+// The trap's translated name without article in the nominative, or none for TT_NONE.
 std::optional<std::string> trap_description(trap_t t);
+// The trap's name with article in the case; requires a trap.
+std::string trap_description_art(trap_t t, article_t article, grammar_case gcase);
 
 struct player;
 

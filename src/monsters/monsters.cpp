@@ -159,7 +159,8 @@ bool monster_effect_del(monster* m, effect* e)
     return true;
 }
 
-std::string monster_get_name(const monster* m)
+// The translated name, possibly a marked noun still to be declined.
+static const char* monster_raw_name(const monster* m)
 {
     morvu_assert(m != nullptr && m->type < MT_MAX);
     if (!monster_in_sight(m) && !morvu->fullvis)
@@ -167,21 +168,12 @@ std::string monster_get_name(const monster* m)
     return _(monster_type_name(m->type));
 }
 
-std::string monster_get_name_art(const monster* m, article_t article, grammar_case, bool capitalise)
+std::string monster_get_name(const monster* m)
 {
-    std::string name = monster_get_name(m);
-    switch (article) {
-    case ART_DEF:
-        name = strf("%s %s", _("the"), name.c_str());
-        break;
-    case ART_INDEF:
-        name = strf("%s %s", a_an(name), name.c_str());
-        break;
-    case ART_POSS:
-        name = strf("%s %s", _("your"), name.c_str());
-        break;
-    default:
-        break;
-    }
-    return capitalise ? str_capitalize_first(std::move(name)) : name;
+    return noun_phrase(monster_raw_name(m), ART_NONE, GC_NOM, false, false);
+}
+
+std::string monster_get_name_art(const monster* m, article_t article, grammar_case gcase, bool capitalise)
+{
+    return noun_phrase(monster_raw_name(m), article, gcase, false, capitalise);
 }

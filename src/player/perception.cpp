@@ -161,8 +161,8 @@ std::string player_sobjmem_text(player* p)
         const unsigned nmap = entry.pos.z;
         const char* map_name = nmap != prev_map ? _(map_names[nmap]) : "";
         prev_map = nmap;
-        const char* desc = so_get_desc(entry.sobject);
-        text += strf(_("%-4s %s (%d, %d)\n"), map_name, desc ? desc : "", static_cast<int>(entry.pos.y),
+        const std::string desc = entry.sobject != LS_NONE ? so_get_name(entry.sobject, false, GC_NOM) : std::string();
+        text += strf(_("%-4s %s (%d, %d)\n"), map_name, desc.c_str(), static_cast<int>(entry.pos.y),
             static_cast<int>(entry.pos.x));
     }
     return text;

@@ -7,6 +7,7 @@
 #include "core/ask.h"
 #include "core/assert.h"
 #include "core/game.h"
+#include "core/grammar.h"
 #include "core/i18n.h"
 #include "core/random.h"
 #include "dungeon/map.h"
@@ -384,7 +385,8 @@ void player_level_gain(player* p, unsigned n)
     p->level = std::min(p->level + n, 100u);
     const std::string after = player_get_level_desc(p);
     if (after != before)
-        log_add_entry(morvu->log.get(), _("`KEY`You gain experience and become %s %s!`end`"), a_an(after), after.c_str());
+        log_add_entry(morvu->log.get(), _("`KEY`You gain experience and become %s!`end`"),
+                      noun_phrase(after.c_str(), ART_INDEF, GC_NOM, false, false));
     else
         log_add_entry(morvu->log.get(), "`KEY`%s`end`", _("You gain experience!"));
     p->stats.max_level = std::max(p->stats.max_level, p->level);

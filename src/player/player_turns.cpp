@@ -284,7 +284,7 @@ int player_move(player* p, direction dir, bool open_door)
 
     const sobject_t so = map_sobject_at(m, p->pos);
     if (so != LS_NONE && !player_effect(p, ET_BLINDNESS))
-        log_add_entry(morvu->log.get(), _("You see %s here."), so_get_desc(so));
+        log_add_entry(morvu->log.get(), _("You see %s here."), so_get_name(so, false, GC_ACC).c_str());
     return turns;
 }
 
@@ -497,8 +497,7 @@ int player_search(player* p)
 
         const trap_t trap = map_trap_at(m, pos);
         if (trap != TT_NONE && mem.trap == TT_NONE && chance(std::min(traps[trap].chance / 2 + player_get_int(p), 100))) {
-            const std::string name = trap_description(trap).value_or("");
-            log_add_entry(morvu->log.get(), _("`LIGHT_MAGENTA`You find %s %s!`end`"), a_an(name), name.c_str());
+            log_add_entry(morvu->log.get(), _("`LIGHT_MAGENTA`You find %s!`end`"), trap_description_art(trap, ART_INDEF, GC_ACC).c_str());
             mem.trap = trap;
         }
 

@@ -183,7 +183,7 @@ position display_get_new_position(player* p, position start, const char* message
             return pos_invalid;
         } else if (travel) {
             if (const sobject_t so = sobject_of_glyph(key); so != LS_NONE) {
-                log_add_entry(morvu->log.get(), _("Looking for '%c' (%s)."), key, so_get_desc(so));
+                log_add_entry(morvu->log.get(), _("Looking for '%c' (%s)."), key, so_get_name(so, false, GC_NOM).c_str());
                 moved = t.search_fixture(cursor, so_get_glyph(so));
             }
         }

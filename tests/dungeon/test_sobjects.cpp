@@ -194,15 +194,37 @@ TEST_F(Fixtures, StairsAndShafts)
     EXPECT_EQ(player_stairs_down(p), 1);
     EXPECT_EQ(p->pos.z, 4u);
     EXPECT_EQ(map_sobject_at(game_map(morvu, 4), p->pos), LS_STAIRSUP);
-    EXPECT_NE(told().find("You climb down "), std::string::npos);
+    EXPECT_NE(told().find("You climb down the circular staircase."), std::string::npos) << told();
 
     EXPECT_EQ(player_stairs_up(p), 1);
+    EXPECT_NE(told().find("You climb up the circular staircase."), std::string::npos) << told();
     EXPECT_EQ(p->pos.z, 3u);
     EXPECT_EQ(map_sobject_at(m, p->pos), LS_STAIRSDOWN);
 
     give_effect(p, ET_LEVITATION);
     EXPECT_EQ(player_stairs_down(p), 0);
     EXPECT_NE(told().find("You cannot reach the stairs."), std::string::npos);
+}
+
+TEST(FixtureNames, ArticleOfFirstMentionAndOfReference)
+{
+    struct row {
+        sobject_t so;
+        const char* first;
+        const char* known;
+    };
+    const row rows[] = {
+        {LS_ALTAR, "a holy altar", "the holy altar"},
+        {LS_ELEVATORDOWN, "a volcanic shaft leading downward", "the volcanic shaft leading downward"},
+        {LS_OPENDOOR, "an open door", "the open door"},
+        {LS_CAVERNS_ENTRY, "the entrance to the caverns", "the entrance to the caverns"},
+        {LS_HOME, "your home", "your home"},
+        {LS_VRS, "a VRS office", "the VRS office"},
+    };
+    for (const row& r : rows) {
+        EXPECT_EQ(so_get_name(r.so, false, GC_ACC), r.first);
+        EXPECT_EQ(so_get_name(r.so, true, GC_ACC), r.known);
+    }
 }
 
 TEST_F(Fixtures, TheCavernsEntranceLeadsDownQuietly)
