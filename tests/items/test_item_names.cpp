@@ -35,7 +35,7 @@ protected:
     }
 };
 
-// The state of an item to be named, set step by step: look(IT_WEAPON, WT_DAGGER).plus(1).bonus_known().
+// The state of an item to be named, set step by step: look(IT_WEAPON, WT_DAGGER).plus(1).rust(1).
 struct look {
     item_t type;
     std::uint32_t id;
