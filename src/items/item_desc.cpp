@@ -132,11 +132,6 @@ struct description {
     }
 };
 
-const char* wear_word(unsigned level, const char* once, const char* twice)
-{
-    return level == 1 ? once : level == 2 ? twice : nullptr;
-}
-
 void collect_status(description& d, const item* it)
 {
     d.status.clear();
@@ -148,12 +143,13 @@ void collect_status(description& d, const item* it)
         else
             d.add_status(C_("item status", "uncursed"));
     }
-    if (const char* w = wear_word(it->burnt, C_("item status", "burnt"), C_("item status", "very burnt")))
-        d.add_status(w);
-    if (const char* w = wear_word(it->corroded, C_("item status", "corroded"), C_("item status", "very corroded")))
-        d.add_status(w);
-    if (const char* w = wear_word(it->rusty, C_("item status", "rusty"), C_("item status", "very rusty")))
-        d.add_status(w);
+    // Looked up only when shown: most items are not worn at all.
+    if (it->burnt)
+        d.add_status(it->burnt == 1 ? C_("item status", "burnt") : C_("item status", "very burnt"));
+    if (it->corroded)
+        d.add_status(it->corroded == 1 ? C_("item status", "corroded") : C_("item status", "very corroded"));
+    if (it->rusty)
+        d.add_status(it->rusty == 1 ? C_("item status", "rusty") : C_("item status", "very rusty"));
     if (it->charges && it->charge_source == SP_MAX)
         d.add_status(C_("item status", "poisoned"));
 }
