@@ -43,7 +43,7 @@ struct game {
     std::unique_ptr<inventory> store_stock;
     std::unique_ptr<inventory> monastery_stock;
     std::unique_ptr<inventory> player_home;
-    // Per-kind arrays, sized by kinds that live above this layer (checked in world/registries.cpp).
+    // Per-kind arrays, sized by kinds that live above this layer (each checked in world/registries.cpp).
     std::array<int, 9> amulet_created{};
     std::array<int, 18> armour_created{};
     std::array<int, 25> weapon_created{};

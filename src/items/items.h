@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "core/enumeration.h"
 #include "core/i18n.h"
 #include "core/colours.h"
@@ -96,8 +98,11 @@ inline constexpr item_type_data item_data[] = {
 static_assert(std::size(item_data) == IT_MAX);
 
 constexpr wchar_t item_glyph(item_t t) { return item_data[t].glyph; }
-constexpr const char* item_name_sg(item_t t) { return item_data[t].name_sg; }
-constexpr const char* item_name_pl(item_t t) { return item_data[t].name_pl; }
+// The translated type nouns; the texts live as long as a noun phrase (core/grammar.h).
+const char* item_name_sg(item_t t);
+const char* item_name_pl(item_t t);
+// A table text translated in a context chosen at run time ("potion", "spell", ...).
+const char* item_ctx_gettext(const char* context, const char* msgid);
 
 #include "items/inventory.h"
 
@@ -136,6 +141,9 @@ using item_ptr = std::unique_ptr<item>;
 struct effect;
 struct player;
 
+// The number of kinds of the type; gold, whose kind is an amount, has none.
+unsigned item_kind_count(item_t type);
+
 // A new item of a type and kind, registered in the game. Unique kinds already
 // made are replaced (an amulet by an item of another type).
 item* item_new(item_t type, std::uint32_t id);
@@ -146,7 +154,7 @@ item* item_new_by_level(item_t type, unsigned num_level);
 item* item_new_finetouch(item* it);
 // A separately registered copy with copied effects and note, without content.
 item* item_copy(const item* original);
-// Splits count pieces off a stack as a new item lying nowhere.
+// Splits count pieces (fewer than the stack holds) off a stack as a new item lying nowhere.
 item* item_split(item* it, unsigned count);
 // Destroys the item with its effects and content.
 void item_destroy(item* it);
@@ -191,10 +199,17 @@ int item_sort(const item* a, const item* b, const player* p, bool force_id);
 std::string item_describe_gc(const item* it, bool known, bool singular, bool definite, grammar_case gcase);
 // The same noun phrase with any article: none, definite, indefinite or possessive ("your dagger").
 std::string item_describe_art(const item* it, bool known, bool singular, article_t article, grammar_case gcase);
-// The base name of the item's kind.
+// The base name of the item's kind (translated; not the caller's).
 const char* item_desc_get(const item* it, bool known);
+// Appends the kind-of text ("potion of %s") for the name; a template of just "%s" takes the name as it is.
+void item_desc_append_of(std::string& desc, const char* tmpl, const char* raw_name);
 // The lines of the item details window; shop adds the price.
 std::string item_detailed_description(const item* it, bool known, bool shop);
+
+// The savegame object of an item; reading registers the item under its stored
+// identifier, or gives none for malformed data.
+nlohmann::ordered_json item_serialize(const item* it);
+item* item_deserialize(const nlohmann::ordered_json& json);
 
 bool item_filter_container(const item* it);
 bool item_filter_gems(const item* it);

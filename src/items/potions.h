@@ -1,11 +1,15 @@
-// Potion kinds.
+// Potion kinds and their per-game appearances.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
+#include "combat/effects.h"
+#include "core/colours.h"
 #include "core/enumeration.h"
+#include "core/i18n.h"
 
 #define POTION_T_LIST(X) \
     X(PO_WATER) X(PO_SLEEP) X(PO_HEAL) X(PO_INC_LEVEL) X(PO_INC_RND) X(PO_INC_STR) X(PO_LEARNING) \
@@ -18,3 +22,89 @@ enum potion_t : std::uint8_t { POTION_T_LIST(MORVU_ENUM_VALUE) PO_MAX };
 
 MORVU_ENUM_CONVERTERS(potion_t, POTION_T_LIST, PO_MAX)
 
+struct potion_data {
+    potion_t id;
+    const char* name;
+    // The effect the potion grants; ET_NONE for the potions with actions of their own.
+    ::effect_t effect_t;
+    unsigned price;
+    // How many the town store stocks; 0: not sold there.
+    unsigned store_stock;
+};
+
+// Names are translated with the context "potion".
+// clang-format off
+inline constexpr potion_data potions[] = {
+    /* id                 name                       effect              price  store_stock */
+    { PO_WATER,          N_("holy water"),          ET_NONE,            500,   0 },
+    { PO_SLEEP,          N_("sleep"),               ET_SLEEP,           50,    0 },
+    { PO_HEAL,           N_("healing"),             ET_INC_HP,          100,   0 },
+    { PO_INC_LEVEL,      N_("raise level"),         ET_INC_LEVEL,       500,   0 },
+    { PO_INC_RND,        N_("increase ability"),    ET_INC_RND,         50,    0 },
+    { PO_INC_STR,        N_("gain strength"),       ET_INC_STR,         100,   0 },
+    { PO_LEARNING,       N_("learning"),            ET_INC_INT,         50,    0 },
+    { PO_INC_WIS,        N_("gain wisdom"),         ET_INC_WIS,         50,    0 },
+    { PO_INC_CON,        N_("sturdiness"),          ET_INC_CON,         100,   0 },
+    { PO_RECOVERY,       N_("recovery"),            ET_NONE,            200,   0 },
+    { PO_DIZZINESS,      N_("dizziness"),           ET_DIZZINESS,       100,   0 },
+    { PO_OBJ_DETECT,     N_("object detection"),    ET_NONE,            100,   2 },
+    { PO_MON_DETECT,     N_("monster detection"),   ET_DETECT_MONSTER,  100,   2 },
+    { PO_AMNESIA,        N_("forgetfulness"),       ET_NONE,            100,   0 },
+    { PO_BLINDNESS,      N_("blindness"),           ET_BLINDNESS,       50,    0 },
+    { PO_CONFUSION,      N_("confusion"),           ET_CONFUSION,       50,    0 },
+    { PO_HEROISM,        N_("heroism"),             ET_HEROISM,         500,   0 },
+    { PO_GIANT_STR,      N_("giant strength"),      ET_INC_STR,         200,   0 },
+    { PO_FIRE_RES,       N_("fire resistance"),     ET_RESIST_FIRE,     200,   0 },
+    { PO_TRE_DETECT,     N_("treasure finding"),    ET_NONE,            100,   1 },
+    { PO_MAX_HP,         N_("instant healing"),     ET_MAX_HP,          500,   0 },
+    { PO_INC_MP,         N_("power"),               ET_INC_MP,          200,   5 },
+    { PO_POISON,         N_("poison"),              ET_POISON,          50,    0 },
+    { PO_SEE_INVISIBLE,  N_("see invisible"),       ET_INFRAVISION,     200,   1 },
+    { PO_LEVITATION,     N_("levitation"),          ET_LEVITATION,      200,   0 },
+    { PO_CURE_DIANTHR,   N_("cure dianthroritis"),  ET_NONE,            10000, 0 },
+};
+// clang-format on
+static_assert(std::size(potions) == PO_MAX);
+
+struct potion_appearance {
+    const char* desc;
+    colour_t fg;
+};
+
+// The looks of unidentified potions, translated with the context "potion".
+// clang-format off
+inline constexpr potion_appearance potion_obfuscation[] = {
+    /* desc                  fg */
+    { N_("clear"),          ICE_COLD_GREEN },
+    { N_("bubbly"),         MANGO_ORANGE },
+    { N_("clotted"),        NATURE_APRICOT },
+    { N_("smoky"),          ASH_GREY },
+    { N_("milky"),          BUTTER },
+    { N_("fizzy"),          AQUAMARINE },
+    { N_("murky"),          GLADIOLA_BLUE },
+    { N_("effervescent"),   AZUL },
+    { N_("dark"),           GRAVEL },
+    { N_("turbid"),         CLAM_SHELL },
+    { N_("mucilaginous"),   TEALISH_GREEN },
+    { N_("gluey"),          BRINK_PINK },
+    { N_("gooey"),          PALE_PURPLE },
+    { N_("coagulated"),     PALE_OAK },
+    { N_("white"),          WHITE },
+    { N_("red"),            LUMINOUS_RED },
+    { N_("blue"),           BRIGHT_BLUE },
+    { N_("green"),          LIME_JUICE_GREEN },
+    { N_("yellow"),         SULFUR_YELLOW },
+    { N_("orange"),         LUMINOUS_ORANGE },
+    { N_("polychrome"),     FRESH_GREEN },
+    { N_("dichroic"),       PERSIAN_PINK },
+    { N_("tricoloured"),    CANDY_PINK },
+    { N_("black"),          BALTIC_SEA },
+    { N_("turquoise"),      TURQUOISE_BLUE },
+    { N_("foaming"),        FRESH_GREEN },
+};
+// clang-format on
+static_assert(std::size(potion_obfuscation) == PO_MAX);
+
+// The appearance of the kind in this game: its word (translated) and its colour.
+const char* potion_desc(unsigned potion_id);
+colour_t potion_colour(unsigned potion_id);

@@ -27,6 +27,11 @@ int ammo_accuracy(const item* ammo)
     return ammos[ammo->id].accuracy + item_condition_bonus(ammo);
 }
 
+int ammo_damage(const item* ammo)
+{
+    return std::max(0, ammos[ammo->id].damage + item_condition_bonus(ammo));
+}
+
 int weapon_blow_damage(const player*, const item*, const monster*, int roll)
 {
     return roll;

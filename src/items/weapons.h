@@ -12,6 +12,9 @@
 enum weapon_class : std::uint8_t { WC_MELEE, WC_RANGED, WC_MAX };
 enum ammo_class : std::uint8_t { AMMO_SLING, AMMO_BOW, AMMO_CROSSBOW, AMMO_MAX };
 
+inline constexpr const char* ammo_class_name[] = {N_("sling"), N_("bow"), N_("crossbow")};
+static_assert(std::size(ammo_class_name) == AMMO_MAX);
+
 #define AMMO_T_LIST(X) X(AMT_STONE) X(AMT_SBULLET) X(AMT_OARROW) X(AMT_ARROW) X(AMT_BOLT)
 
 enum ammo_t : std::uint8_t { AMMO_T_LIST(MORVU_ENUM_VALUE) AMT_MAX };
@@ -111,6 +114,8 @@ int weapon_acc(const item* weapon);
 int weapon_damage(const item* weapon);
 bool weapon_is_ranged(const item* weapon);
 int ammo_accuracy(const item* ammo);
+// Base damage and condition, never below 0.
+int ammo_damage(const item* ammo);
 // A melee blow with the weapon for the rolled damage: special weapons change it.
 int weapon_blow_damage(const player* p, const item* weapon, const monster* m, int roll);
 // Fires the wielded ranged weapon at a chosen target; returns the turns taken.

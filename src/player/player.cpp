@@ -411,3 +411,12 @@ void player_remove_gold(player* p, unsigned amount)
     }
     player_inv_weight_recalc(p->inventory.get(), nullptr);
 }
+
+bool player_item_identified(const player* p, const item* it)
+{
+    morvu_assert(p != nullptr && it != nullptr);
+    const item_type_data& data = item_data[it->type];
+    if (!data.identifyable)
+        return true;
+    return player_item_known(p, it) && it->blessed_known && (!data.optimizable || it->bonus_known);
+}

@@ -234,6 +234,8 @@ std::uint32_t* player_get_random_armour(player* p, bool enchantable);
 
 // Items. The actions have the shape of item window actions.
 bool player_item_known(const player* p, const item* it);
+// Kind, blessing and (where it has one) bonus known.
+bool player_item_identified(const player* p, const item* it);
 bool player_wears_amulet_of_power(const player* p);
 void player_item_identify(player* p, inventory_ptr* inv, item* it);
 void player_item_equip(player* p, inventory_ptr* inv, item* it);

@@ -12,6 +12,8 @@
 #include "items/inventory.h"
 #include "items/items.h"
 #include "items/potions.h"
+#include "items/rings.h"
+#include "items/scrolls.h"
 #include "items/weapons.h"
 #include "monsters/monsters.h"
 #include "player/player.h"
@@ -30,6 +32,8 @@ static_assert(size_of<decltype(game::armour_created)> == AT_MAX);
 static_assert(size_of<decltype(game::weapon_created)> == WT_MAX);
 static_assert(size_of<decltype(game::monster_genocided)> == MT_MAX);
 static_assert(size_of<decltype(game::potion_desc_mapping)> == PO_MAX);
+static_assert(size_of<decltype(game::ring_material_mapping)> == RT_MAX);
+static_assert(size_of<decltype(game::scroll_desc_mapping)> == ST_MAX);
 static_assert(size_of<decltype(game::book_desc_mapping)> == SP_MAX);
 static_assert(size_of<decltype(game::maps)> == MAP_MAX);
 

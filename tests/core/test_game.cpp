@@ -60,8 +60,13 @@ TEST_F(Game, IdentifiersCountPerRegistryAndAreNeverReused)
     stored->type = ET_POISON;
     EXPECT_EQ(game_effect_register(morvu, std::move(stored), 40), 40u);
     EXPECT_EQ(effect_new(ET_POISON)->oid, 41u);
+    // The items of the new game hold effects already: take a lower identifier still free.
+    std::uint32_t free_id = 1;
+    while (morvu->effects.contains(free_id))
+        free_id++;
+    ASSERT_LT(free_id, 40u);
     auto older = std::make_unique<effect>();
-    EXPECT_EQ(game_effect_register(morvu, std::move(older), 7), 7u);
+    EXPECT_EQ(game_effect_register(morvu, std::move(older), free_id), free_id);
     EXPECT_EQ(effect_new(ET_POISON)->oid, 42u);
 }
 

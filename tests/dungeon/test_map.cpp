@@ -4,6 +4,7 @@
 #include "core/random.h"
 #include "dungeon/fov.h"
 #include "dungeon/map.h"
+#include "items/gems.h"
 #include "items/items.h"
 #include "items/weapons.h"
 #include "monsters/monsters.h"
@@ -376,13 +377,14 @@ TEST_F(Map, ItemSentences)
     const position pos = at(9, 9);
     EXPECT_EQ(map_inv_description(m, pos, true, nullptr), std::nullopt);
     item* gold = item_new(IT_GOLD, 12);
-    item* gem = item_new(IT_GEM, 0);
+    item* gem = item_new(IT_GEM, GT_RUBY);
+    gem->bonus = 5;
     inv_add(map_ilist_at(m, pos), gold);
     inv_add(map_ilist_at(m, pos), gem);
-    EXPECT_EQ(map_inv_description(m, pos, true, nullptr), "You see twelve coins and a gem here.");
+    EXPECT_EQ(map_inv_description(m, pos, true, nullptr), "You see twelve gold pieces and a 5 carats ruby here.");
     EXPECT_EQ(map_inv_description(m, pos, false, [](const item* it) { return it->type == IT_GEM; }),
-              "You see a gem there.");
-    inv_add(map_ilist_at(m, pos), item_new(IT_GEM, 1));
+              "You see a 5 carats ruby there.");
+    inv_add(map_ilist_at(m, pos), item_new(IT_GEM, 0));
     inv_add(map_ilist_at(m, pos), item_new(IT_SCROLL, 0));
     EXPECT_EQ(map_inv_description(m, pos, true, nullptr), "There are multiple items here.");
 }
@@ -453,8 +455,10 @@ TEST_F(Map, ExamineText)
     EXPECT_EQ(map_pos_examine(pos), "Floor. You see a bubbling fountain there. There is an arrow trap there. ");
 
     morvu->p->pos = at(21, 10);
-    inv_add(map_ilist_at(m, at(21, 10)), item_new(IT_GEM, 0));
-    EXPECT_EQ(map_pos_examine(at(21, 10)), "Floor. You see a gem here.");
+    item* gem = item_new(IT_GEM, GT_EMERALD);
+    gem->bonus = 12;
+    inv_add(map_ilist_at(m, at(21, 10)), gem);
+    EXPECT_EQ(map_pos_examine(at(21, 10)), "Floor. You see a 12 carats emerald here.");
 }
 
 TEST_F(Map, MobilesAndDump)

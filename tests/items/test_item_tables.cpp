@@ -7,8 +7,11 @@
 
 #include "items/amulets.h"
 #include "items/armour.h"
+#include "items/gems.h"
 #include "items/items.h"
 #include "items/potions.h"
+#include "items/rings.h"
+#include "items/scrolls.h"
 #include "items/weapons.h"
 
 TEST(ItemTables, ItemTypeRows)
@@ -217,6 +220,16 @@ TEST(ItemTables, EveryRowSitsAtItsOwnIndex)
         EXPECT_EQ(std::size_t{weapons[i].type}, i) << weapon_t_string(static_cast<weapon_t>(i));
     for (std::size_t i = 0; i < std::size(armours); i++)
         EXPECT_EQ(std::size_t{armours[i].id}, i) << armour_t_string(static_cast<armour_t>(i));
+    for (std::size_t i = 0; i < std::size(amulets); i++)
+        EXPECT_EQ(std::size_t{amulets[i].id}, i) << amulet_t_string(static_cast<amulet_t>(i));
+    for (std::size_t i = 0; i < std::size(rings); i++)
+        EXPECT_EQ(std::size_t{rings[i].id}, i) << ring_t_string(static_cast<ring_t>(i));
+    for (std::size_t i = 0; i < std::size(gems); i++)
+        EXPECT_EQ(std::size_t{gems[i].id}, i) << gem_t_string(static_cast<gem_t>(i));
+    for (std::size_t i = 0; i < std::size(potions); i++)
+        EXPECT_EQ(std::size_t{potions[i].id}, i) << potion_t_string(static_cast<potion_t>(i));
+    for (std::size_t i = 0; i < std::size(scrolls); i++)
+        EXPECT_EQ(std::size_t{scrolls[i].id}, i) << scroll_t_string(static_cast<scroll_t>(i));
 }
 
 TEST(ItemTables, RangedWeaponsAloneTakeAmmunitionAndNeedBothHands)
@@ -273,4 +286,166 @@ TEST(ItemTables, KindOrderOfAmuletsAndPotions)
     for (const auto& c : potion_cases)
         EXPECT_EQ(std::size_t{potion_t_value(c.name)}, c.value) << c.name;
     EXPECT_EQ(PO_MAX, 26);
+}
+
+TEST(ItemTables, AmuletRows)
+{
+    struct {
+        const char* id;
+        amulet_type typ;
+        const char* name;
+        effect_t effect;
+        unsigned price;
+    } cases[] = {
+        {"AM_AWARENESS", AMULET, "awareness", ET_AWARENESS, 400},
+        {"AM_UNDEAD_CONTROL", TALISMAN, "undead control", ET_UNDEAD_PROTECTION, 5000},
+        {"AM_NOTHEFT", TALISMAN, "theft prevention", ET_NOTHEFT, 6000},
+        {"AM_DRAGON_SLAYING", TALISMAN, "dragon slaying", ET_NONE, 6000},
+        {"AM_POWER", AMULET, "power", ET_NONE, 8000},
+        {"AM_VESK", AMULET, "Eye of Vesk", ET_INFRAVISION, 9000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const amulet_t t = amulet_t_value(c.id);
+        ASSERT_STREQ(amulet_t_string(t), c.id);
+        const amulet_data& row = amulets[t];
+        EXPECT_EQ(row.typ, c.typ);
+        EXPECT_STREQ(row.name, c.name);
+        EXPECT_EQ(row.effect, c.effect);
+        EXPECT_EQ(row.price, c.price);
+    }
+}
+
+TEST(ItemTables, RingRowsAndMaterials)
+{
+    struct {
+        const char* id;
+        const char* name;
+        effect_t effect;
+        unsigned price;
+        bool obtainable, bonus_obs;
+    } cases[] = {
+        {"RT_REGENERATION", "regeneration", ET_INC_HP_REGEN, 250, 0, 0},
+        {"RT_PROTECTION", "protection", ET_PROTECTION, 150, 0, 1},
+        {"RT_ENERGY", "energy", ET_INC_MP_REGEN, 250, 0, 0},
+        {"RT_CLEVERNESS", "cleverness", ET_INC_INT, 110, 1, 1},
+        {"RT_INC_DAMAGE", "increase damage", ET_INC_DAMAGE, 150, 0, 0},
+        {"RT_EXTRA_REGEN", "extra regeneration", ET_INC_HP_REGEN, 1000, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const ring_t t = ring_t_value(c.id);
+        ASSERT_STREQ(ring_t_string(t), c.id);
+        const ring_data& row = rings[t];
+        EXPECT_STREQ(row.name, c.name);
+        EXPECT_EQ(row.effect, c.effect);
+        EXPECT_EQ(row.price, c.price);
+        EXPECT_EQ(row.obtainable, c.obtainable);
+        EXPECT_EQ(row.bonus_obs, c.bonus_obs);
+    }
+    const item_material_t expected[] = {IM_GOLD, IM_SILVER, IM_PLATINUM, IM_GEMSTONE,
+                                        IM_COPPER, IM_STEEL, IM_GLASS, IM_BONE};
+    ASSERT_EQ(std::size(ring_materials), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); i++)
+        EXPECT_EQ(ring_materials[i], expected[i]) << "slot " << i;
+}
+
+TEST(ItemTables, GemRows)
+{
+    struct {
+        const char* id;
+        const char* name;
+        colour_t fg;
+        unsigned price;
+    } cases[] = {
+        {"GT_DIAMOND", "diamond", CHALKY_BLUE_WHITE, 50},
+        {"GT_RUBY", "ruby", LUMINOUS_RED, 40},
+        {"GT_EMERALD", "emerald", LIGHT_BRIGHT_GREEN, 30},
+        {"GT_SAPPHIRE", "sapphire", BRIGHT_BLUE, 20},
+    };
+    ASSERT_EQ(std::size(gems), std::size(cases));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const gem_t t = gem_t_value(c.id);
+        ASSERT_STREQ(gem_t_string(t), c.id);
+        EXPECT_STREQ(gems[t].name, c.name);
+        EXPECT_EQ(gems[t].fg, c.fg);
+        EXPECT_EQ(gems[t].price, c.price);
+    }
+}
+
+TEST(ItemTables, PotionRowsAndAppearances)
+{
+    struct {
+        const char* id;
+        const char* name;
+        effect_t effect;
+        unsigned price, store_stock;
+        const char* desc;
+        colour_t fg;
+    } cases[] = {
+        {"PO_WATER", "holy water", ET_NONE, 500, 0, "clear", ICE_COLD_GREEN},
+        {"PO_HEAL", "healing", ET_INC_HP, 100, 0, "clotted", NATURE_APRICOT},
+        {"PO_RECOVERY", "recovery", ET_NONE, 200, 0, "turbid", CLAM_SHELL},
+        {"PO_MON_DETECT", "monster detection", ET_DETECT_MONSTER, 100, 2, "gooey", PALE_PURPLE},
+        {"PO_GIANT_STR", "giant strength", ET_INC_STR, 200, 0, "green", LIME_JUICE_GREEN},
+        {"PO_TRE_DETECT", "treasure finding", ET_NONE, 100, 1, "orange", LUMINOUS_ORANGE},
+        {"PO_INC_MP", "power", ET_INC_MP, 200, 5, "dichroic", PERSIAN_PINK},
+        {"PO_SEE_INVISIBLE", "see invisible", ET_INFRAVISION, 200, 1, "black", BALTIC_SEA},
+        {"PO_CURE_DIANTHR", "cure dianthroritis", ET_NONE, 10000, 0, "foaming", FRESH_GREEN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const potion_t t = potion_t_value(c.id);
+        ASSERT_STREQ(potion_t_string(t), c.id);
+        const potion_data& row = potions[t];
+        EXPECT_STREQ(row.name, c.name);
+        EXPECT_EQ(row.effect_t, c.effect);
+        EXPECT_EQ(row.price, c.price);
+        EXPECT_EQ(row.store_stock, c.store_stock);
+        // The appearance rows stand in the same order as the kinds.
+        EXPECT_STREQ(potion_obfuscation[t].desc, c.desc);
+        EXPECT_EQ(potion_obfuscation[t].fg, c.fg);
+    }
+}
+
+TEST(ItemTables, ScrollRows)
+{
+    struct {
+        const char* id;
+        const char* name;
+        effect_t effect;
+        unsigned price, store_stock;
+    } cases[] = {
+        {"ST_BLANK", "blank paper", ET_NONE, 100, 0},
+        {"ST_ENCH_ARMOUR", "enchant armour", ET_NONE, 100, 1},
+        {"ST_ENLIGHTENMENT", "enlightenment", ET_ENLIGHTENMENT, 800, 0},
+        {"ST_AGGRAVATE_MONSTER", "aggravate monsters", ET_AGGRAVATE_MONSTER, 100, 0},
+        {"ST_TELEPORT", "teleportation", ET_NONE, 250, 3},
+        {"ST_AWARENESS", "expanded awareness", ET_AWARENESS, 250, 1},
+        {"ST_MAPPING", "magic mapping", ET_NONE, 250, 3},
+        {"ST_GEM_PERFECTION", "gem perfection", ET_NONE, 3000, 0},
+        {"ST_IDENTIFY", "identify", ET_NONE, 400, 3},
+        {"ST_LIFE_PROTECTION", "life protection", ET_LIFE_PROTECTION, 3000, 0},
+        {"ST_GENOCIDE_MONSTER", "genocide monster", ET_NONE, 3000, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const scroll_t t = scroll_t_value(c.id);
+        ASSERT_STREQ(scroll_t_string(t), c.id);
+        const scroll_data& row = scrolls[t];
+        EXPECT_STREQ(row.name, c.name);
+        EXPECT_EQ(row.effect, c.effect);
+        EXPECT_EQ(row.price, c.price);
+        EXPECT_EQ(row.store_stock, c.store_stock);
+    }
+    EXPECT_EQ(ST_MAX, 25);
+}
+
+TEST(ItemTables, KindConvertersReadUnknownNamesAsTheFirstKind)
+{
+    EXPECT_EQ(ring_t_value("RT_NOTHING"), RT_REGENERATION);
+    EXPECT_EQ(scroll_t_value(""), ST_BLANK);
+    EXPECT_STREQ(gem_t_string(GT_MAX), "");
+    EXPECT_STREQ(amulet_t_string(static_cast<amulet_t>(200)), "");
 }

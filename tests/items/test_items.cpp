@@ -77,7 +77,11 @@ TEST_F(Items, ErosionSparesWhatItCannotHarm)
                      + std::to_string(c.iet));
         // An empty pile each time: equal gold from the case before would take this one in.
         inv_destroy(floor(), false);
+        // The new game has laid out its unique items already.
+        morvu->cure_dianthr_created = false;
+        morvu->weapon_created.fill(0);
         item* it = item_new(c.type, c.id);
+        ASSERT_EQ(it->id, c.id);
         const std::uint32_t oid = it->oid;
         inv_add(floor(), it);
         const bool kept = item_erode(floor(), it, c.iet, true) != nullptr;
@@ -102,9 +106,10 @@ TEST_F(Items, ThirdLevelOfWearDestroysAndTellsInOrder)
     EXPECT_EQ(item_erode(floor(), dagger, IET_RUST, true), nullptr);
     EXPECT_EQ(*floor(), nullptr) << "the item left its pile";
     const std::string said = told();
-    const auto rusts = said.find("The dagger rusts.");
+    // Named as it was before this round of rust.
+    const auto rusts = said.find("The very rusty dagger rusts.");
     ASSERT_NE(rusts, std::string::npos) << said;
-    EXPECT_NE(said.find("The dagger is destroyed.", rusts), std::string::npos) << said;
+    EXPECT_NE(said.find("The very rusty dagger is destroyed.", rusts), std::string::npos) << said;
 }
 
 TEST_F(Items, ADestroyedWeaponLeavesItsWielder)
@@ -189,9 +194,13 @@ TEST_F(Items, DestroyingAMonsterReleasesWhatItOwns)
     const std::uint32_t sword_id = sword->oid;
     inv_add(&orc->inv, sword);
     orc->eq_weapon = sword_id;
+    // The levels of the new game may hold every amulet already.
+    morvu->amulet_created.fill(0);
     item* amulet = item_new(IT_AMULET, 3);
     const std::uint32_t amulet_id = amulet->oid;
-    morvu->amulet_created[3] = 1;
+    const std::uint32_t amulet_kind = amulet->id;
+    ASSERT_EQ(amulet->type, IT_AMULET);
+    ASSERT_EQ(morvu->amulet_created[amulet_kind], 1);
     inv_add(&orc->inv, amulet);
     effect* e = effect_new(ET_SPEED);
     const std::uint32_t effect_id = e->oid;
@@ -201,7 +210,7 @@ TEST_F(Items, DestroyingAMonsterReleasesWhatItOwns)
     EXPECT_EQ(game_monster_get(morvu, orc_id), nullptr);
     EXPECT_EQ(game_item_get(morvu, sword_id), nullptr);
     EXPECT_EQ(game_item_get(morvu, amulet_id), nullptr);
-    EXPECT_EQ(morvu->amulet_created[3], 0) << "the amulet may be found again";
+    EXPECT_EQ(morvu->amulet_created[amulet_kind], 0) << "the amulet may be found again";
     EXPECT_EQ(game_effect_get(morvu, effect_id), nullptr);
     EXPECT_EQ(map_get_monster_at(m, where), nullptr);
     EXPECT_EQ(m->mcount, count - 1);

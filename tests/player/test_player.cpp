@@ -5,6 +5,7 @@
 #include "core/random.h"
 #include "dungeon/map.h"
 #include "items/armour.h"
+#include "items/gems.h"
 #include "items/items.h"
 #include "items/potions.h"
 #include "items/weapons.h"
@@ -283,7 +284,8 @@ TEST_F(Player, PickingUpOneItemTakesTwoTurns)
 {
     clear_level();
     inventory_ptr* floor = map_ilist_at(game_map(morvu, 2), p()->pos);
-    item* gem = item_new(IT_GEM, 0);
+    item* gem = item_new(IT_GEM, GT_DIAMOND);
+    gem->bonus = 5;
     const std::uint32_t gem_id = gem->oid;
     inv_add(floor, gem);
     const unsigned carried = inv_length(p()->inventory.get());
@@ -294,7 +296,7 @@ TEST_F(Player, PickingUpOneItemTakesTwoTurns)
     EXPECT_EQ(*floor, nullptr) << "the emptied pile is gone";
     ASSERT_EQ(inv_length(p()->inventory.get()), carried + 1);
     EXPECT_EQ(inv_get(p()->inventory.get(), carried)->oid, gem_id);
-    EXPECT_NE(told().find("You pick up a gem."), std::string::npos) << told();
+    EXPECT_NE(told().find("You pick up a 5 carats diamond."), std::string::npos) << told();
 }
 
 TEST_F(Player, PickingUpAPileTakesEverythingInOrder)
