@@ -137,7 +137,7 @@ void effect_ensure(player* p, effect_t type)
 
 bool wields_two_handed(const player* p)
 {
-    const item* weapon = game_item_get(morvu, p->eq_weapon);
+    const item* weapon = p->eq_weapon ? game_item_get(morvu, p->eq_weapon) : nullptr;
     return weapon && weapons[weapon->id].twohanded;
 }
 
@@ -229,7 +229,7 @@ bool player_item_is_equippable(player* p, inventory_ptr*, item* it)
     case IT_AMMO: return !p->eq_quiver;
     case IT_RING: return !p->eq_gloves && (!p->eq_ring_l || !p->eq_ring_r);
     case IT_WEAPON: {
-        const item* wielded = game_item_get(morvu, p->eq_weapon);
+        const item* wielded = p->eq_weapon ? game_item_get(morvu, p->eq_weapon) : nullptr;
         return !(p->eq_weapon && p->eq_sweapon) && !(wielded && wielded->cursed)
             && !(weapons[it->id].twohanded && p->eq_shield);
     }

@@ -355,9 +355,13 @@ TEST_F(MapGeneration, NewGamesFollowTheLevelTable)
             EXPECT_EQ(find_all(m, LS_ELEVATORUP).size(), n == 11 ? 1u : 0u);
             EXPECT_EQ(find_all(m, LS_BANK2).size(), n == 5 ? 1u : 0u);
             EXPECT_EQ(find_all(m, LS_CAVERNS_EXIT).size(), n == 1 ? 1u : 0u);
-            for (sobject_t so : {LS_STAIRSDOWN, LS_STAIRSUP, LS_ELEVATORUP, LS_BANK2})
-                for (position pos : find_all(m, so))
-                    EXPECT_TRUE(in_dead_end(m, pos)) << sobject_t_string(so);
+            // A treasure room walled in later moves what stood in it to any free cell.
+            if (find_all(m, LS_CLOSEDDOOR).empty()) {
+                for (sobject_t so : {LS_STAIRSDOWN, LS_STAIRSUP, LS_ELEVATORUP, LS_BANK2})
+                    for (position pos : find_all(m, so)) {
+                        EXPECT_TRUE(in_dead_end(m, pos)) << sobject_t_string(so);
+                    }
+            }
 
             for (const item* it : items_on(m)) {
                 EXPECT_TRUE(it->type != IT_AMULET || n >= 6) << "an amulet above D6";

@@ -349,8 +349,9 @@ TEST_F(Container, DisarmingWhatIsNotKnownToBeTrapped)
     p->dexterity = 0;
     p->level = 0;
     const std::size_t effects = p->effects.size();
+    const std::string on = item_describe_gc(chest, true, true, true, GC_DAT);
     EXPECT_TRUE(container_untrap(p));
-    EXPECT_TRUE(said("You trigger the trap on " + item_describe_gc(chest, true, true, true, GC_DAT) + "!")) << told();
+    EXPECT_TRUE(said("You trigger the trap on " + on + "!")) << told();
     EXPECT_EQ(p->effects.size(), effects + 1);
 }
 

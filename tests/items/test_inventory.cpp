@@ -257,9 +257,12 @@ TEST_F(Inventory, ASpecialDestructionReleasesUniqueKinds)
 {
     for (bool special : {false, true}) {
         SCOPED_TRACE(special ? "special" : "plain");
-        morvu->amulet_created[AM_POWER] = 1;
+        // Whatever the new game laid out, this amulet is the one made now.
+        morvu->amulet_created.fill(0);
         inventory_ptr inv;
         item* amulet = item_new(IT_AMULET, AM_POWER);
+        ASSERT_EQ(amulet->id, AM_POWER);
+        EXPECT_EQ(morvu->amulet_created[AM_POWER], 1);
         item* gem = item_new(IT_GEM, 0);
         const std::uint32_t ids[] = {amulet->oid, gem->oid};
         inv_add(&inv, amulet);

@@ -11,6 +11,7 @@
 #include "items/weapons.h"
 #include "player/player.h"
 #include "support/game_fixture.h"
+#include "support/scripted_ask.h"
 #include "support/world.h"
 
 namespace {
@@ -299,7 +300,7 @@ TEST_F(Player, PickingUpOneItemTakesTwoTurns)
     EXPECT_NE(told().find("You pick up a 5 carats diamond."), std::string::npos) << told();
 }
 
-TEST_F(Player, PickingUpAPileTakesEverythingInOrder)
+TEST_F(Player, GettingAllOfAPileTakesEverythingInOrder)
 {
     clear_level();
     inventory_ptr* floor = map_ilist_at(game_map(morvu, 2), p()->pos);
@@ -310,6 +311,8 @@ TEST_F(Player, PickingUpAPileTakesEverythingInOrder)
     }
     const unsigned carried = inv_length(p()->inventory.get());
 
+    scripted_ask answers;
+    answers.item_actions = {{'a', pile[0]->oid}};
     player_pickup(p());
     EXPECT_EQ(*floor, nullptr);
     ASSERT_EQ(inv_length(p()->inventory.get()), carried + 3);

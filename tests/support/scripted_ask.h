@@ -60,7 +60,7 @@ private:
 
     static bool offered(std::unique_ptr<inventory>* inv, ask_item_filter filter, std::uint32_t oid)
     {
-        if (!inv || !*inv)
+        if (!inv || !*inv || oid == 0)
             return false;
         const auto& content = (*inv)->content;
         item* it = game_item_get(morvu, oid);

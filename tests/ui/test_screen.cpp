@@ -7,6 +7,7 @@
 #include "core/i18n.h"
 #include "dungeon/fov.h"
 #include "dungeon/map.h"
+#include "items/inventory.h"
 #include "items/items.h"
 #include "player/player.h"
 #include "support/game_fixture.h"
@@ -243,7 +244,10 @@ TEST_F(Screen, SmallestSizeHoldsTheStatusAreaAndOneMessageLine)
         bool plays;
     };
     const size_case cases[] = {{21, 78, true}, {20, 78, false}, {21, 77, false}, {15, 60, false}};
-    inv_add(&morvu->p->inventory, item_new(IT_GOLD, 1234567)); // seven digits fill the gold field
+    // Seven digits fill the gold field; so much gold is carried past the pack's weight guard.
+    inv_callbacks_set(morvu->p->inventory.get(), nullptr, nullptr, nullptr, nullptr);
+    inv_add(&morvu->p->inventory, item_new(IT_GOLD, 1234567));
+    player_inv_hooks_install(morvu->p.get());
     for (const auto& c : cases) {
         SCOPED_TRACE(strf("%d x %d", c.cols, c.lines));
         open(c.lines, c.cols);
