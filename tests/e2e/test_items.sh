@@ -1,0 +1,180 @@
+# Items on the levels: the pack window, auto-pickup of gold, picking up one item and a
+# pile, dropping, and a container opened and emptied.
+. "$(dirname "$0")/lib.sh"
+
+# The map's cells as the screen shows them: map_cells CHARS prints "x y nx ny key" for
+# the first cell holding one of CHARS with a floor cell beside it, the key being the
+# step from that floor cell onto it.
+map_cells() {
+    screen | head -n 17 | LC_ALL=C awk -v want="$1" '
+        { row[NR - 1] = $0 }
+        END {
+            split("0 -1 k 0 1 j -1 0 h 1 0 l", d, " ")
+            for (y = 0; y < 17; y++)
+                for (x = 0; x < 67; x++) {
+                    if (!index(want, substr(row[y], x + 1, 1)))
+                        continue
+                    for (i = 1; i <= 12; i += 3) {
+                        nx = x - d[i]; ny = y - d[i + 1]
+                        if (ny >= 0 && ny < 17 && nx >= 0 && substr(row[ny], nx + 1, 1) == ".") {
+                            print x, y, nx, ny, d[i + 2]
+                            exit
+                        }
+                    }
+                }
+        }'
+}
+
+# wait_said TEXT: like wait_for, for a message the log may have wrapped over lines.
+wait_said() {
+    i=0
+    while [ $i -lt 200 ]; do
+        if screen | tr '\n' ' ' | tr -s ' ' | grep -qF -- "$1"; then
+            return 0
+        fi
+        sleep 0.1
+        i=$((i + 1))
+    done
+    fail "timed out waiting to be told [$1]"
+}
+
+player_at() {
+    screen | head -n 17 | LC_ALL=C awk '{ x = index($0, "@"); if (x) { print x - 1, NR - 1; exit } }'
+}
+
+# repeat KEY N: KEY sent N times in one go.
+repeat() {
+    n=$2
+    out=""
+    while [ "$n" -gt 0 ]; do
+        out="$out $1"
+        n=$((n - 1))
+    done
+    [ -z "$out" ] || keys $out
+}
+
+# teleport X Y: the wizard's teleport, with the cursor walked from the player.
+teleport() {
+    set -- "$1" "$2" $(player_at)
+    keys C-t
+    wait_for "Choose a position to teleport to."
+    dx=$(($1 - $3))
+    dy=$(($2 - $4))
+    if [ $dx -gt 0 ]; then repeat l $dx; else repeat h $((-dx)); fi
+    if [ $dy -gt 0 ]; then repeat j $dy; else repeat k $((-dy)); fi
+    keys Enter
+    wait_gone "Choose a position to teleport to."
+    i=0
+    while [ "$(player_at)" != "$1 $2" ] && [ $i -lt 100 ]; do
+        sleep 0.1
+        i=$((i + 1))
+    done
+    expect_eq "$(player_at)" "$1 $2" "teleported"
+}
+
+preset_character
+start_game
+wait_for "Welcome to the game of Morvu!"
+keys Escape
+wait_for "a) New Game"
+keys a
+wait_for "Welcome to Morvu 0.8.0!"
+
+# The pack, sorted by type under header lines, with the selected item's details.
+keys i
+wait_for "Inventory - 4.6kg of"
+expect_contains "$(screen)" "Armour" "the armour header"
+expect_contains "$(screen)" "an uncursed leather armour +1" "the armour worn"
+expect_contains "$(screen)" "an uncursed dagger +0" "the dagger wielded"
+wait_for "Item details"
+expect_contains "$(screen)" "Material: leather" "the details of the first item"
+keys Escape
+wait_gone "Item details"
+
+# Gold is picked up by itself once chosen.
+keys C-a
+wait_for "Configure auto pick-up"
+keys '$' Enter
+wait_said "Auto-pickup is enabled for coins."
+
+keys C-w
+wait_for "Are you sure you want to switch to Wizard mode?"
+keys y
+wait_said "Wizard mode has been activated."
+keys -- -
+wait_for "Lvl: D1"
+keys C-f C-l
+wait_for "T 2"
+
+set -- $(map_cells '$')
+[ $# -eq 5 ] || fail "no gold to be seen on D1"
+teleport "$3" "$4"
+keys "$5"
+wait_said "gold pieces."
+wait_said "You pick up"
+expect_contains "$(screen)" "\$" "gold in the status"
+
+# One item picked up with ",", then laid down with the gold into a pile.
+set -- $(map_cells '[!?=+*')
+[ $# -eq 5 ] || fail "no item to be seen on D1"
+teleport "$1" "$2"
+keys ,
+wait_said "You pick up"
+# A stack asks how many; the whole stack is the answer offered.
+if screen | grep -qF "Pick up how many"; then
+    keys Enter
+fi
+wait_gone "picking up"
+keys d
+wait_for "Choose an item to drop"
+keys '$' Enter
+wait_for "Drop how many coins?"
+keys Enter
+wait_said "gold pieces."
+wait_said "You drop"
+keys d
+wait_for "Choose an item to drop"
+keys Enter
+wait_gone "Choose an item to drop"
+keys ,
+wait_for "On the floor"
+expect_contains "$(screen)" "(,) get" "the pile's actions"
+keys a
+wait_gone "On the floor"
+
+# A container on one of the levels below, opened where it stands and emptied.
+found=0
+level=1
+while [ $level -le 9 ] && [ $found -eq 0 ]; do
+    set -- $(map_cells ']')
+    if [ $# -eq 5 ]; then
+        teleport "$1" "$2"
+        keys o
+        i=0
+        while [ $i -lt 100 ]; do
+            if screen | grep -qF "get (a)ll"; then
+                found=1
+                break
+            fi
+            if screen | grep -qF "is empty."; then
+                break
+            fi
+            sleep 0.1
+            i=$((i + 1))
+        done
+    fi
+    if [ $found -eq 0 ]; then
+        level=$((level + 1))
+        keys -- -
+        wait_for "Lvl: D$level"
+        keys C-l
+    fi
+done
+[ $found -eq 1 ] || fail "no container with content on D1 to D9"
+keys a
+wait_said "into your pack."
+wait_gone "get (a)ll"
+
+quit_game
+check_sanitizers
+echo ok
