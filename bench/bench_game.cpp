@@ -1,8 +1,24 @@
-// Benchmarks of the game clock and the map timers.
+// Benchmarks of a new game, the game clock and the map timers.
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
 #include "dungeon/map.h"
+
+// One whole new game: the player, the stocks and fourteen furnished levels.
+static void BM_game_new(benchmark::State& state)
+{
+    bench_game g;
+    game_config config;
+    config.name = "Bench";
+    config.gender = "m";
+    config.stats = "a";
+    for (auto _ : state) {
+        morvu = game_destroy(morvu);
+        game_init(config);
+    }
+    state.counters["items"] = static_cast<double>(morvu->items.size());
+}
+BENCHMARK(BM_game_new)->Unit(benchmark::kMillisecond);
 
 static void BM_game_spin_the_wheel(benchmark::State& state)
 {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/assert.h"
+#include "core/utils.h"
 #include "core/i18n.h"
 
 namespace {
@@ -253,20 +254,6 @@ std::string without_tildes(std::string_view text)
     return out;
 }
 
-// Full case mapping of the first character, which may change its length.
-void capitalise_first(std::string& text)
-{
-    if (text.empty())
-        return;
-    const gchar* end = g_utf8_find_next_char(text.c_str(), nullptr);
-    std::size_t len = end ? static_cast<std::size_t>(end - text.c_str()) : text.size();
-    if (g_utf8_get_char_validated(text.c_str(), static_cast<gssize>(len)) >= 0x80000000u)
-        return;
-    gchar* upper = g_utf8_strup(text.c_str(), static_cast<gssize>(len));
-    text.replace(0, len, upper);
-    g_free(upper);
-}
-
 // The result is built apart and copied in, so an argument may come from the ring.
 const char* keep(std::string text)
 {
@@ -299,7 +286,7 @@ const char* noun_phrase_adj(const char* noun, const char* adjectives, article_t 
         phrase = append_english(article, plural, join(adjectives ? without_tildes(adjectives) : std::string(), noun));
 
     if (capitalise)
-        capitalise_first(phrase);
+        phrase = str_capitalize_first(std::move(phrase));
     return keep(std::move(phrase));
 }
 

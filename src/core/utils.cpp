@@ -1,6 +1,8 @@
 // The message log and the text helpers.
 #include "core/utils.h"
 
+#include <glib.h>
+
 #include <algorithm>
 #include <cstdarg>
 
@@ -244,8 +246,16 @@ void str_capitalize(std::string& str)
 
 std::string str_capitalize_first(std::string str)
 {
-    if (!str.empty())
-        str[0] = ascii_upper(str[0]);
+    if (str.empty())
+        return str;
+    // Full case mapping of the first character, which may change its length.
+    const gchar* end = g_utf8_find_next_char(str.c_str(), nullptr);
+    const std::size_t len = end ? static_cast<std::size_t>(end - str.c_str()) : str.size();
+    if (g_utf8_get_char_validated(str.c_str(), static_cast<gssize>(len)) >= 0x80000000u)
+        return str;
+    gchar* upper = g_utf8_strup(str.c_str(), static_cast<gssize>(len));
+    str.replace(0, len, upper);
+    g_free(upper);
     return str;
 }
 

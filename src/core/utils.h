@@ -52,7 +52,7 @@ std::string str_strip(std::string_view str);
 bool str_is_blank(std::string_view str);
 std::string str_prepare_for_saving(std::string_view str);
 void str_capitalize(std::string& str);
-// The text with its first character in upper case (ASCII).
+// The first character in upper case, by full Unicode case mapping.
 std::string str_capitalize_first(std::string str);
 bool str_starts_with_vowel(std::string_view str);
 const char* a_an(std::string_view str);

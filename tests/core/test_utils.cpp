@@ -158,3 +158,13 @@ TEST(TextHelpers, BlankText)
     for (const char* text : {"a", "  a ", "`"})
         EXPECT_FALSE(str_is_blank(text)) << '"' << text << '"';
 }
+
+// Messages start with the capital of whatever letter a name begins with.
+TEST(TextHelpers, CapitalisingTheFirstLetterMapsItFully)
+{
+    EXPECT_EQ(str_capitalize_first("potion"), "Potion");
+    EXPECT_EQ(str_capitalize_first("élan vital"), "Élan vital");
+    EXPECT_EQ(str_capitalize_first("ßig"), "SSig") << "a capital longer than its letter";
+    EXPECT_EQ(str_capitalize_first(""), "");
+    EXPECT_EQ(str_capitalize_first("\xff" "abc"), "\xff" "abc") << "broken text is left alone";
+}
