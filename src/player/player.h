@@ -20,6 +20,8 @@
 #include "items/inventory.h"
 #include "items/items.h"
 #include "items/potions.h"
+#include "items/rings.h"
+#include "items/scrolls.h"
 #include "monsters/monsters.h"
 #include "spells/spells.h"
 
@@ -146,8 +148,8 @@ struct player {
     std::array<std::uint32_t, AT_MAX> identified_armour{};
     std::array<std::uint32_t, SP_MAX> identified_books{};
     std::array<std::uint32_t, PO_MAX> identified_potions{};
-    std::array<std::uint32_t, 8> identified_rings{};
-    std::array<std::uint32_t, 25> identified_scrolls{};
+    std::array<std::uint32_t, RT_MAX> identified_rings{};
+    std::array<std::uint32_t, ST_MAX> identified_scrolls{};
     position pos = pos_invalid;
     player_stats stats;
     std::uint32_t ptarget = 0;

@@ -32,7 +32,7 @@ std::optional<std::string> verbose_autopickup_settings(const autopickup_flags& f
             continue;
         if (!out.empty())
             out += ", ";
-        out += _(item_name_pl(static_cast<item_t>(t)));
+        out += item_name_pl(static_cast<item_t>(t));
     }
     if (out.empty())
         return std::nullopt;
