@@ -54,12 +54,6 @@ void monster_destroy(monster* m)
     game_monster_unregister(morvu, m->oid);
 }
 
-monster* monster_move(monster* m)
-{
-    // Monsters wait where they stand until they learn to move.
-    return m;
-}
-
 position monster_pos(const monster* m)
 {
     morvu_assert(m != nullptr && m->type < MT_MAX);
