@@ -248,6 +248,18 @@ TEST_F(MonsterMove, NoticingThePlayerDependsOnRangeSightAndStealth)
     }
 }
 
+TEST_F(MonsterMove, ASeenChangeOfMindIsAnnounced)
+{
+    monster* jackal = place_monster(at(8, 8), MT_JACKAL, MA_WANDER);
+    turns(jackal, 1);
+    EXPECT_NE(told().find("The jackal growls!"), std::string::npos);
+
+    monster* ant = place_monster(at(5, 10), MT_GIANT_ANT, MA_WANDER);
+    give(ant, ET_SCARED);
+    turns(ant, 1);
+    EXPECT_NE(told().find("The giant ant turns to flee!"), std::string::npos);
+}
+
 TEST_F(MonsterMove, NoticingRecordsWhereThePlayerStoodAndLosingTrackTakesTime)
 {
     monster* m = place_monster(at(8, 8), MT_GNOME, MA_WANDER);
