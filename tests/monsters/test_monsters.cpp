@@ -475,3 +475,21 @@ TEST_F(Monsters, EffectsRunOutAndAPitWaitsWhileItsPrisonerIsHeld)
     EXPECT_TRUE(orc->effects.empty());
     EXPECT_EQ(orc->action, MA_WANDER);
 }
+
+TEST_F(Monsters, ASeenMonsterShowsItsEffectsComingAndGoing)
+{
+    monster* orc = place_monster(pos_new(10, 5, 2), MT_ORC, MA_WANDER);
+    p->pos = pos_new(12, 5, 2);
+    player_update_fov(p);
+    ASSERT_TRUE(monster_in_sight(orc));
+    EXPECT_EQ(monster_get_name(orc), "orc");
+
+    effect* fast = monster_effect_add(orc, effect_new(ET_SPEED));
+    EXPECT_NE(told().find("The orc seems to move much faster."), std::string::npos) << told();
+    monster_effect_del(orc, fast);
+    EXPECT_NE(told().find("The orc suddenly slows down."), std::string::npos) << told();
+
+    give_effect(p, ET_BLINDNESS);
+    EXPECT_FALSE(monster_in_sight(orc));
+    EXPECT_EQ(monster_get_name(orc), "unseen monster");
+}
