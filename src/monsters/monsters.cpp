@@ -1,35 +1,300 @@
-// Monster records: destruction, names, glyphs and visibility.
+// Monster records: birth, level draws, destruction and genocide, kind values and effects.
 #include "monsters/monsters.h"
 
-#include <cctype>
+#include <algorithm>
+#include <array>
+#include <vector>
 
 #include "core/assert.h"
-#include "core/utils.h"
 #include "core/game.h"
+#include "core/random.h"
+#include "core/utils.h"
 #include "dungeon/fov.h"
 #include "dungeon/map.h"
 #include "items/items.h"
+#include "items/weapons.h"
 #include "player/player.h"
 
 monster::monster() = default;
 monster::~monster() = default;
 
-monster* monster_new(monster_t type, position pos, std::uint32_t)
+namespace {
+
+struct named_flag {
+    const char* name;
+    std::uint32_t value;
+};
+
+#define MORVU_NAMED_FLAG(name, value) {#name, value},
+constexpr named_flag flag_names[] = {MONSTER_FLAG_LIST(MORVU_NAMED_FLAG)};
+#undef MORVU_NAMED_FLAG
+
+void assert_monster(const monster* m)
+{
+    morvu_assert(m != nullptr && m->type < MT_MAX);
+}
+
+bool kind_has_attack(monster_t type, attack_t att)
+{
+    return std::any_of(std::begin(monster_data[type].attacks), std::end(monster_data[type].attacks),
+                       [att](const attack& a) { return a.type == att; });
+}
+
+// The melee weapons a kind is born with, the first by far the most likely.
+std::array<weapon_t, 3> melee_weapons(monster_t type)
+{
+    switch (type) {
+    case MT_HOBGOBLIN:
+    case MT_ORC: return {WT_ODAGGER, WT_OSHORTSWORD, WT_OSPEAR};
+    case MT_BUGBEAR:
+    case MT_CENTAUR:
+    case MT_POLTERGEIST: return {WT_MACE, WT_FLAIL, WT_BATTLEAXE};
+    case MT_TROLL: return {WT_CLUB, WT_CLUB, WT_BATTLEAXE};
+    case MT_ELF: return {WT_ESHORTSWORD, WT_ESPEAR, WT_ELONGSWORD};
+    case MT_VAMPIRE:
+    case MT_GNOME_KING:
+    case MT_WATER_LORD:
+    case MT_XVART: return {WT_LONGSWORD, WT_LONGSWORD, WT_2SWORD};
+    default: return {WT_DAGGER, WT_SHORTSWORD, WT_SPEAR};
+    }
+}
+
+void add_and_wield(monster* m, item* weapon)
+{
+    inv_add(&m->inv, weapon);
+    m->eq_weapon = weapon->oid;
+}
+
+void arm(monster* m)
+{
+    bool melee = kind_has_attack(m->type, ATT_WEAPON);
+    bool ranged = kind_has_attack(m->type, ATT_SHOOT);
+    if (melee && ranged) {
+        if (chance(50))
+            ranged = false;
+        else
+            melee = false;
+    }
+    if (melee) {
+        const int idx = levy_element(3, 0.5, 1.0);
+        add_and_wield(m, item_new_finetouch(item_new(IT_WEAPON, melee_weapons(m->type)[idx])));
+    }
+    if (ranged) {
+        weapon_t launcher = WT_OBOW;
+        ammo_t ammo = AMT_OARROW;
+        if (m->type == MT_KOBOLD) {
+            launcher = WT_SLING;
+            ammo = AMT_SBULLET;
+        } else if (m->type == MT_CENTAUR) {
+            launcher = WT_CROSSBOW;
+            ammo = AMT_BOLT;
+        }
+        add_and_wield(m, item_new_finetouch(item_new(IT_WEAPON, launcher)));
+        item* pieces = item_new_finetouch(item_new(IT_AMMO, ammo));
+        pieces->count = 5 + rand_0n(11);
+        inv_add(&m->inv, pieces);
+    }
+}
+
+// Gold, the leprechaun's gem and the treasure of hoarding kinds.
+void endow(monster* m, position pos)
+{
+    const monster_data_t& kind = monster_data[m->type];
+    if (kind.gold > 0 && (kind.gold_chance == 0 || chance(kind.gold_chance)))
+        inv_add(&m->inv, item_new(IT_GOLD, static_cast<std::uint32_t>(std::max(divert(kind.gold, 30), 1))));
+
+    switch (m->type) {
+    case MT_TOWN_PERSON: m->number = static_cast<std::uint32_t>(rand_1n(40)); break;
+    case MT_LEPRECHAUN:
+        if (chance(25))
+            inv_add(&m->inv, item_new_random(IT_GEM));
+        break;
+    case MT_TROGLODYTE:
+    case MT_NYMPH:
+    case MT_GNOME_KING:
+    case MT_PLATINUM_DRAGON:
+    case MT_RED_DRAGON: {
+        int type;
+        do
+            type = rand_1n(12);
+        while (!item_data[type].desirable);
+        inv_add(&m->inv, item_new_by_level(static_cast<item_t>(type), pos.z));
+        break;
+    }
+    default: break;
+    }
+}
+
+void disguise(monster* m, position pos)
+{
+    static constexpr item_t disguises[] = {IT_AMULET, IT_GOLD, IT_RING,  IT_GEM,
+                                           IT_CONTAINER, IT_BOOK, IT_POTION, IT_SCROLL};
+    const item_t type = disguises[rand_0n(8)];
+    inv_add(&m->inv, item_new_by_level(type, pos.z));
+    m->unknown = true;
+}
+
+void bring_followers(const monster* leader, map* mp)
+{
+    const int count = rand_1n(5);
+    for (int i = 0; i < count; i++) {
+        const position cell = map_find_space_in(mp, rect_new_sized(leader->pos, 4), LE_MONSTER, false);
+        if (!pos_valid(cell))
+            return;
+        monster_new(leader->type, cell, leader->oid);
+    }
+}
+
+// Sets a behaviour that an effect imposes; service lasts a hundred turns.
+void impose_action(monster* m, monster_action_t action)
+{
+    m->action = action;
+    if (action == MA_SERVE)
+        m->number = 100;
+}
+
+bool restrains(effect_t type)
+{
+    return type == ET_HOLD_MONSTER || type == ET_SLEEP || type == ET_TRAPPED;
+}
+
+bool steers_behaviour(effect_t type)
+{
+    return restrains(type) || type == ET_CONFUSION || type == ET_CHARM_MONSTER;
+}
+
+// The behaviour the monster's lasting effects impose: being held down comes
+// first, then confusion, then charm; without any, the kind's default.
+monster_action_t action_of_effects(const monster* m)
+{
+    if (monster_effect_get(m, ET_HOLD_MONSTER) || monster_effect_get(m, ET_SLEEP) || monster_effect_get(m, ET_TRAPPED))
+        return MA_REMAIN;
+    if (monster_effect_get(m, ET_CONFUSION))
+        return MA_CONFUSION;
+    if (monster_effect_get(m, ET_CHARM_MONSTER))
+        return MA_SERVE;
+    return monster_data[m->type].default_ai;
+}
+
+bool immune(const monster* m, effect_t type)
+{
+    switch (type) {
+    case ET_SLEEP: return monster_flags(m, RES_SLEEP);
+    case ET_POISON: return monster_flags(m, RES_POISON);
+    case ET_LEVITATION: return monster_flags(m, FLY);
+    case ET_CONFUSION: return monster_flags(m, RES_CONF);
+    default: return false;
+    }
+}
+
+// A monster message of an effect, naming the monster as its first word when the text starts with it.
+void log_monster_message(const monster* m, const char* msg)
+{
+    if (!msg)
+        return;
+    const bool leading = msg[0] == '%' && msg[1] == 's';
+    const std::string name = monster_get_name_art(m, ART_DEF, GC_NOM, leading);
+    log_add_entry(morvu->log.get(), msg, name.c_str());
+}
+
+} // namespace
+
+const char* monster_flag_string(std::uint32_t flag)
+{
+    for (const auto& entry : flag_names)
+        if (entry.value == flag)
+            return entry.name;
+    return "";
+}
+
+monster_flag monster_flag_value(std::string_view name)
+{
+    for (const auto& entry : flag_names)
+        if (name == entry.name)
+            return static_cast<monster_flag>(entry.value);
+    return static_cast<monster_flag>(0);
+}
+
+monster* monster_new(monster_t type, position pos, std::uint32_t leader)
 {
     morvu_assert(type < MT_MAX && pos_valid(pos));
-    // Monsters are made once their kinds can carry, wield and behave.
-    return nullptr;
+    map* mp = game_map(morvu, pos.z);
+    // Flyers, swimmers and the xorn are born on ground that takes walkers too.
+    if (!mp || !map_pos_validate(mp, pos, LE_MONSTER, false))
+        return nullptr;
+    if (monster_is_genocided(type)) {
+        if (type != MT_DEMON_PRINCE)
+            return nullptr;
+        return monster_new(static_cast<monster_t>(MT_DEMONLORD_I + rand_0n(7)), pos, 0);
+    }
+
+    auto owned = std::make_unique<monster>();
+    monster* m = owned.get();
+    const monster_data_t& kind = monster_data[type];
+    m->type = type;
+    m->hp_max = m->hp = std::max(1, divert(kind.hp_max, 10));
+    m->visrange = std::max(3, 5 + (kind.speed - 100) / 25 + (monster_type_flags(type, FLY) ? 2 : 0));
+    m->inv = inv_new(m);
+
+    endow(m, pos);
+    arm(m);
+    if (monster_type_flags(type, MIMIC))
+        disguise(m, pos);
+
+    m->action = kind.default_ai;
+    m->player_pos = pos_invalid;
+    m->leader = leader;
+
+    game_monster_register(morvu, std::move(owned));
+    m->pos = pos;
+    map_set_monster_at(mp, pos, m);
+
+    if (monster_type_flags(type, PACK) && leader == 0)
+        bring_followers(m, mp);
+    mp->mcount++;
+    return m;
 }
 
 monster* monster_new_by_level(position pos)
 {
     morvu_assert(pos_valid(pos));
-    return nullptr;
+    const int n = static_cast<int>(pos.z);
+    if (n == 0)
+        return monster_new(MT_TOWN_PERSON, pos, 0);
+
+    // The last kind of each group of kinds of one depth.
+    static constexpr int limits[] = {4, 10, 16, 21, 26, 32, 38, 41, 45, 49, 52, 55, 63};
+    constexpr int groups = static_cast<int>(std::size(limits));
+    int low = n - 4;
+    int high = n - 1;
+    const int difficulty = morvu->difficulty;
+    if (chance(difficulty * 2))
+        high += 2;
+    else if (chance((difficulty + 1) * 7))
+        high += 1;
+    else if (chance(10))
+        low -= 1;
+
+    const int smallest = low < 0 ? 0 : limits[std::min(low, groups - 1)] + 1;
+    const int bound = limits[std::clamp(high, 0, groups - 1)];
+
+    // With every kind of the range genocided the draw below could never end.
+    bool any = false;
+    for (int k = smallest; k < bound && !any; k++)
+        any = !monster_is_genocided(static_cast<monster_t>(k));
+    if (!any)
+        return nullptr;
+
+    monster_t kind;
+    do
+        kind = static_cast<monster_t>(rand_m_n(smallest, bound));
+    while (monster_is_genocided(kind) || chance(monster_type_reroll_chance(kind)));
+    return monster_new(kind, pos, 0);
 }
 
 void monster_destroy(monster* m)
 {
-    morvu_assert(m != nullptr && m->type < MT_MAX);
+    assert_monster(m);
     while (!m->effects.empty()) {
         const std::uint32_t id = m->effects.back();
         m->effects.pop_back();
@@ -54,50 +319,167 @@ void monster_destroy(monster* m)
     game_monster_unregister(morvu, m->oid);
 }
 
+void monster_genocide(monster_t type)
+{
+    morvu_assert(type < MT_MAX);
+    morvu->monster_genocided[type] = 1;
+    std::vector<std::uint32_t> doomed;
+    for (const auto& [oid, m] : morvu->monsters)
+        if (monster_is_genocided(m->type))
+            doomed.push_back(oid);
+    // They vanish without a trace: no loot, no experience.
+    for (std::uint32_t oid : doomed)
+        if (monster* m = game_monster_get(morvu, oid))
+            monster_destroy(m);
+    std::erase_if(morvu->dead_monsters, [](std::uint32_t oid) { return !game_monster_get(morvu, oid); });
+}
+
+bool monster_is_genocided(monster_t type)
+{
+    morvu_assert(type < MT_MAX);
+    return morvu->monster_genocided[type] != 0;
+}
+
 position monster_pos(const monster* m)
 {
-    morvu_assert(m != nullptr && m->type < MT_MAX);
+    assert_monster(m);
     return m->pos;
 }
 
 monster_t monster_type(const monster* m)
 {
-    morvu_assert(m != nullptr && m->type < MT_MAX);
+    assert_monster(m);
     return m->type;
 }
 
-bool monster_in_sight(const monster* m)
+std::uint32_t monster_oid(const monster* m)
 {
-    morvu_assert(m != nullptr && m->type < MT_MAX);
-    const player* p = morvu->p.get();
-    if (player_effect(p, ET_BLINDNESS) || m->pos.z != p->pos.z)
-        return false;
-    if (monster_type_flags(m->type, INVISIBLE) && !player_effect(p, ET_INFRAVISION))
-        return false;
-    return p->fv && fov_get(p->fv.get(), m->pos);
+    assert_monster(m);
+    return m->oid;
 }
 
-std::string monster_desc(const monster* m)
+inventory_ptr* monster_inv(monster* m)
 {
-    morvu_assert(m != nullptr && m->type < MT_MAX);
-    return _(monster_type_name(m->type));
+    assert_monster(m);
+    return &m->inv;
 }
 
-wchar_t monster_glyph(const monster* m)
+monster_action_t monster_action(const monster* m)
 {
-    morvu_assert(m != nullptr && m->type < MT_MAX);
-    return monster_type_glyph(m->type);
+    assert_monster(m);
+    return m->action;
 }
 
-colour_t monster_color(const monster* m)
+int monster_hp(const monster* m)
 {
-    morvu_assert(m != nullptr && m->type < MT_MAX);
-    return monster_data[m->type].colour;
+    assert_monster(m);
+    return m->hp;
+}
+
+int monster_hp_max(const monster* m)
+{
+    assert_monster(m);
+    return m->hp_max;
+}
+
+void monster_hp_inc(monster* m, int amount)
+{
+    assert_monster(m);
+    m->hp = std::min(m->hp + amount, m->hp_max);
+}
+
+bool monster_unknown(const monster* m)
+{
+    assert_monster(m);
+    return m->unknown;
+}
+
+void monster_unknown_set(monster* m, bool what)
+{
+    assert_monster(m);
+    m->unknown = what;
+}
+
+bool monster_is_carrying_item(const monster* m, item_t type)
+{
+    assert_monster(m);
+    for (unsigned i = 0; i < inv_length(m->inv.get()); i++)
+        if (inv_get(m->inv.get(), i)->type == type)
+            return true;
+    return false;
+}
+
+item* get_mimic_item(const monster* m)
+{
+    morvu_assert(m && monster_flags(m, MIMIC));
+    return inv_length(m->inv.get()) > 0 ? inv_get(m->inv.get(), 0) : nullptr;
+}
+
+int monster_level(const monster* m)
+{
+    assert_monster(m);
+    return monster_data[m->type].level;
+}
+
+int monster_ac(const monster* m)
+{
+    assert_monster(m);
+    return monster_data[m->type].ac;
+}
+
+int monster_gold_chance(const monster* m)
+{
+    assert_monster(m);
+    return monster_data[m->type].gold_chance;
+}
+
+int monster_gold_amount(const monster* m)
+{
+    assert_monster(m);
+    return monster_data[m->type].gold;
+}
+
+int monster_exp(const monster* m)
+{
+    assert_monster(m);
+    return monster_data[m->type].exp;
+}
+
+::size monster_size(const monster* m)
+{
+    assert_monster(m);
+    return monster_data[m->type].size;
+}
+
+std::uint32_t monster_flags(const monster* m, std::uint32_t flag)
+{
+    assert_monster(m);
+    return monster_data[m->type].flags & flag;
+}
+
+const char* monster_sound(const monster* m)
+{
+    assert_monster(m);
+    const char* sound = monster_data[m->type].sound;
+    return sound ? _(sound) : nullptr;
+}
+
+int monster_speed(const monster* m)
+{
+    assert_monster(m);
+    return monster_data[m->type].speed + monster_effect(m, ET_SPEED) + 5 * monster_effect(m, ET_HEROISM)
+           - monster_effect(m, ET_SLOWNESS) - 5 * monster_effect(m, ET_DIZZINESS);
+}
+
+int monster_int(const monster* m)
+{
+    assert_monster(m);
+    return monster_data[m->type].intelligence + monster_effect(m, ET_HEROISM) - monster_effect(m, ET_DIZZINESS);
 }
 
 map_element_t monster_placement_kind(const monster* m)
 {
-    morvu_assert(m != nullptr && m->type < MT_MAX);
+    assert_monster(m);
     if (m->type == MT_XORN)
         return LE_XORN;
     if (monster_type_flags(m->type, FLY))
@@ -144,30 +526,85 @@ monster* monster_damage_take(monster* m, damage_ptr dam)
     return nullptr;
 }
 
+effect* monster_effect_add(monster* m, effect* e)
+{
+    morvu_assert(m != nullptr && e != nullptr);
+    const effect_t type = e->type;
+    if (immune(m, type)) {
+        effect_destroy(e);
+        return nullptr;
+    }
+    const bool seen = monster_in_sight(m);
+    const char* msg = effect_get_msg_m_start(e);
+
+    if (e->turns == 1) {
+        const int before = m->hp;
+        if (type == ET_INC_HP)
+            monster_hp_inc(m, m->hp_max * effect_get_amount(e) / 100);
+        else if (type == ET_MAX_HP)
+            m->hp = std::max(m->hp, m->hp_max);
+        effect_destroy(e);
+        if (seen && m->hp != before)
+            log_monster_message(m, msg);
+        return nullptr;
+    }
+
+    effect* kept = effect_add(m->effects, e);
+    if (type == ET_CONFUSION)
+        impose_action(m, MA_CONFUSION);
+    else if (type == ET_CHARM_MONSTER)
+        impose_action(m, MA_SERVE);
+    else if (restrains(type))
+        impose_action(m, MA_REMAIN);
+    if (kept && seen)
+        log_monster_message(m, msg);
+    return kept;
+}
+
 bool monster_effect_del(monster* m, effect* e)
 {
     morvu_assert(m != nullptr && e != nullptr);
     if (!effect_del(m->effects, e))
         return false;
+    const effect_t type = e->type;
+    if (monster_in_sight(m))
+        log_monster_message(m, effect_get_msg_m_stop(e));
     effect_destroy(e);
+    if (!steers_behaviour(type))
+        return true;
+    const monster_action_t action = action_of_effects(m);
+    // Charm still holding keeps the service count it has.
+    if (action == MA_SERVE && m->action == MA_SERVE)
+        return true;
+    impose_action(m, action);
     return true;
 }
 
-// The translated name, possibly a marked noun still to be declined.
-static const char* monster_raw_name(const monster* m)
+effect* monster_effect_get(const monster* m, effect_t type)
 {
-    morvu_assert(m != nullptr && m->type < MT_MAX);
-    if (!monster_in_sight(m) && !morvu->fullvis)
-        return _("unseen monster");
-    return _(monster_type_name(m->type));
+    morvu_assert(m != nullptr && type < ET_MAX);
+    return effect_get(m->effects, type);
 }
 
-std::string monster_get_name(const monster* m)
+int monster_effect(const monster* m, effect_t type)
 {
-    return noun_phrase(monster_raw_name(m), ART_NONE, GC_NOM, false, false);
+    morvu_assert(m != nullptr && type < ET_MAX);
+    return effect_query(m->effects, type);
 }
 
-std::string monster_get_name_art(const monster* m, article_t article, grammar_case gcase, bool capitalise)
+void monster_effects_expire(monster* m)
 {
-    return noun_phrase(monster_raw_name(m), article, gcase, false, capitalise);
+    assert_monster(m);
+    // Ending an effect reorders the list: walk a copy and look each one up again.
+    const effect_list ids = m->effects;
+    for (std::uint32_t id : ids) {
+        effect* e = game_effect_get(morvu, id);
+        if (!e || std::find(m->effects.begin(), m->effects.end(), id) == m->effects.end())
+            continue;
+        // A pit holds no one while they are held or asleep in it.
+        if (e->type == ET_TRAPPED && (monster_effect_get(m, ET_HOLD_MONSTER) || monster_effect_get(m, ET_SLEEP)))
+            continue;
+        if (effect_expire(e) == -1)
+            monster_effect_del(m, e);
+    }
 }

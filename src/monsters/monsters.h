@@ -6,12 +6,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "combat/combat.h"
 #include "combat/effects.h"
 #include "core/position.h"
 #include "dungeon/map.h"
 #include "items/inventory.h"
+#include "items/items.h"
 #include "core/colours.h"
 #include "core/grammar.h"
 
@@ -50,32 +52,19 @@ inline constexpr const char* monster_ai_desc[] = {
 };
 static_assert(std::size(monster_ai_desc) == MA_MAX);
 
-enum monster_flag : std::uint32_t {
-    HEAD = 1,
-    NOBEHEAD = 2,
-    HANDS = 4,
-    FLY = 8,
-    SPIRIT = 16,
-    UNDEAD = 32,
-    INVISIBLE = 64,
-    INFRAVISION = 128,
-    REGENERATE = 256,
-    METALLIVORE = 512,
-    DEMON = 1024,
-    DRAGON = 2048,
-    MIMIC = 4096,
-    RES_FIRE = 8192,
-    RES_COLD = 16384,
-    RES_ELEC = 32768,
-    RES_SLEEP = 65536,
-    RES_POISON = 131072,
-    RES_CONF = 262144,
-    RES_MAGIC = 524288,
-    SWIM = 1048576,
-    PACK = 2097152,
-    PASSIVE = 4194304,
-    RES_ACID = 8388608,
-};
+#define MONSTER_FLAG_LIST(X) \
+    X(HEAD, 1) X(NOBEHEAD, 2) X(HANDS, 4) X(FLY, 8) X(SPIRIT, 16) X(UNDEAD, 32) X(INVISIBLE, 64) \
+    X(INFRAVISION, 128) X(REGENERATE, 256) X(METALLIVORE, 512) X(DEMON, 1024) X(DRAGON, 2048) \
+    X(MIMIC, 4096) X(RES_FIRE, 8192) X(RES_COLD, 16384) X(RES_ELEC, 32768) X(RES_SLEEP, 65536) \
+    X(RES_POISON, 131072) X(RES_CONF, 262144) X(RES_MAGIC, 524288) X(SWIM, 1048576) X(PACK, 2097152) \
+    X(PASSIVE, 4194304) X(RES_ACID, 8388608)
+
+// Ability bits of a kind ("METALLIVORE" eats metal, "PASSIVE" never turns to attack on its own).
+enum monster_flag : std::uint32_t { MONSTER_FLAG_LIST(MORVU_ENUM_PAIR_VALUE) };
+
+// A single flag's name, or the empty text; the flag named, or 0.
+const char* monster_flag_string(std::uint32_t flag);
+monster_flag monster_flag_value(std::string_view name);
 
 struct monster_data_t {
     monster_t type;
@@ -331,17 +320,40 @@ struct monster {
     bool unknown = false;
 };
 
-// A new monster at pos, or none when the cell does not take it (or the kind is gone).
+// Occupations of townsfolk by their number; 30 and above are peasants.
+inline constexpr const char* monster_town_occupations[] = {
+    N_("peasant woman"), N_("old man"),     N_("old woman"),  N_("little boy"),  N_("young girl"), N_("fisherman"),
+    N_("midwife"),       N_("errand boy"),  N_("bar maid"),   N_("stable-lad"),  N_("innkeeper"),  N_("woodcutter"),
+    N_("carpenter"),     N_("clerk"),       N_("barber"),     N_("teacher"),     N_("town guard"), N_("postman"),
+    N_("cobbler"),       N_("baker"),       N_("merchant"),   N_("clergyman"),   N_("student"),    N_("blacksmith"),
+    N_("nurse"),         N_("seamstress"),  N_("cartwright"), N_("student"),     N_("sales clerk"), N_("miller"),
+};
+
+// A new monster at pos with what its kind is born with, and its pack when it
+// leads one; none when the cell does not take a walking monster or the kind
+// is genocided (a genocided demon prince sends a demon lord instead).
 monster* monster_new(monster_t type, position pos, std::uint32_t leader);
-// A monster of a kind suited to the level of pos.
+// A monster of a kind suited to the level of pos; none when every such kind is gone.
 monster* monster_new_by_level(position pos);
+// Releases the monster's effects, inventory, wielded weapon and its cell, and unregisters it.
 void monster_destroy(monster* m);
+// Marks the kind genocided and destroys every monster of a genocided kind, on every map.
+void monster_genocide(monster_t type);
+bool monster_is_genocided(monster_t type);
 // Returns the monster, or none when it died.
 monster* monster_move(monster* m);
 
 constexpr const char* monster_type_name(monster_t type) { return monster_data[type].name; }
 constexpr wchar_t monster_type_glyph(monster_t type) { return monster_data[type].glyph; }
 constexpr bool monster_type_flags(monster_t type, std::uint32_t flag) { return monster_data[type].flags & flag; }
+constexpr int monster_type_ac(monster_t type) { return monster_data[type].ac; }
+constexpr ::size monster_type_size(monster_t type) { return monster_data[type].size; }
+constexpr ::speed monster_type_speed(monster_t type) { return monster_data[type].speed; }
+constexpr int monster_type_hp_max(monster_t type) { return monster_data[type].hp_max; }
+constexpr int monster_type_reroll_chance(monster_t type) { return monster_data[type].reroll_chance; }
+std::string monster_type_name_art(monster_t type, article_t article, grammar_case gcase);
+// The singular below two, else the irregular plural or the name with "s".
+std::string monster_type_plural_name(monster_t type, unsigned count);
 
 // The placement kind of the monster's movement: walking, swimming, flying or the xorn's.
 map_element_t monster_placement_kind(const monster* m);
@@ -349,13 +361,58 @@ bool monster_valid_dest(const map* m, position pos, map_element_t element);
 bool monster_pos_set(monster* m, map* mp, position target);
 // Applies the damage; none when the monster died.
 monster* monster_damage_take(monster* m, damage_ptr dam);
+
+// Timed effects. Adding returns the effect now held, or none (an immune kind,
+// a one-turn effect that acted at once, a merge that changed nothing).
+effect* monster_effect_add(monster* m, effect* e);
+// Removes and destroys the effect; the behaviour it imposed gives way to what
+// the remaining effects impose, or to the kind's default.
 bool monster_effect_del(monster* m, effect* e);
+effect* monster_effect_get(const monster* m, effect_t type);
+int monster_effect(const monster* m, effect_t type);
+// One turn of the monster's effects; the expired ones end.
+void monster_effects_expire(monster* m);
+
+// The name as the player may use it: "unseen monster" out of sight.
 std::string monster_get_name(const monster* m);
 std::string monster_get_name_art(const monster* m, article_t article, grammar_case gcase, bool capitalise);
+// The kind's name, seen or not.
+std::string monster_name(const monster* m);
+std::string monster_name_art(const monster* m, article_t article, grammar_case gcase, bool capitalise);
 
 position monster_pos(const monster* m);
 monster_t monster_type(const monster* m);
+std::uint32_t monster_oid(const monster* m);
+inventory_ptr* monster_inv(monster* m);
+monster_action_t monster_action(const monster* m);
+int monster_hp(const monster* m);
+int monster_hp_max(const monster* m);
+void monster_hp_inc(monster* m, int amount);
+bool monster_unknown(const monster* m);
+void monster_unknown_set(monster* m, bool what);
+bool monster_is_carrying_item(const monster* m, item_t type);
+// The item a mimic poses as: the first of its inventory.
+item* get_mimic_item(const monster* m);
+
+int monster_level(const monster* m);
+int monster_ac(const monster* m);
+int monster_gold_chance(const monster* m);
+int monster_gold_amount(const monster* m);
+int monster_exp(const monster* m);
+::size monster_size(const monster* m);
+std::uint32_t monster_flags(const monster* m, std::uint32_t flag);
+// Translated, or none.
+const char* monster_sound(const monster* m);
+// Speed and intelligence after speed, heroism, slowness and dizziness.
+int monster_speed(const monster* m);
+int monster_int(const monster* m);
+
 bool monster_in_sight(const monster* m);
 std::string monster_desc(const monster* m);
 wchar_t monster_glyph(const monster* m);
 colour_t monster_color(const monster* m);
+
+// The savegame object of a monster; reading registers the monster under its
+// stored identifier on its cell, or gives none for malformed data.
+nlohmann::ordered_json monster_serialize(const monster* m);
+monster* monster_deserialize(const nlohmann::ordered_json& json);

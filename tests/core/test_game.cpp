@@ -46,9 +46,10 @@ TEST_F(Game, IdentifiersCountPerRegistryAndAreNeverReused)
     effect* e = effect_new(ET_SPEED);
     EXPECT_EQ(e->oid, effects_before + 1);
 
+    const std::uint32_t monsters_before = morvu->monster_max_id;
     auto m = std::make_unique<monster>();
     const std::uint32_t mid = game_monster_register(morvu, std::move(m));
-    EXPECT_EQ(mid, 1u);
+    EXPECT_EQ(mid, monsters_before + 1);
 
     const std::uint32_t freed = a->oid;
     item_destroy(a);
@@ -58,16 +59,17 @@ TEST_F(Game, IdentifiersCountPerRegistryAndAreNeverReused)
     // A stored identifier is kept and raises the counter.
     auto stored = std::make_unique<effect>();
     stored->type = ET_POISON;
-    EXPECT_EQ(game_effect_register(morvu, std::move(stored), 40), 40u);
-    EXPECT_EQ(effect_new(ET_POISON)->oid, 41u);
+    const std::uint32_t stored_id = morvu->effect_max_id + 40;
+    EXPECT_EQ(game_effect_register(morvu, std::move(stored), stored_id), stored_id);
+    EXPECT_EQ(effect_new(ET_POISON)->oid, stored_id + 1);
     // The items of the new game hold effects already: take a lower identifier still free.
     std::uint32_t free_id = 1;
     while (morvu->effects.contains(free_id))
         free_id++;
-    ASSERT_LT(free_id, 40u);
+    ASSERT_LT(free_id, stored_id);
     auto older = std::make_unique<effect>();
     EXPECT_EQ(game_effect_register(morvu, std::move(older), free_id), free_id);
-    EXPECT_EQ(effect_new(ET_POISON)->oid, 42u);
+    EXPECT_EQ(effect_new(ET_POISON)->oid, stored_id + 2);
 }
 
 TEST_F(Game, IdentifierZeroIsAProgrammingError)

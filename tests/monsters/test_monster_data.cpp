@@ -52,6 +52,35 @@ TEST(MonsterData, ChosenRowsMatchTheirKinds)
          GIANT, HEAD | FLY | DRAGON | RES_CONF,
          {{ATT_BITE, DAM_PHYSICAL, 15, 0, ET_NONE, 0}, {ATT_BREATH, DAM_MAGICAL, 15, 30, ET_NONE, 0}, {}},
          MA_WANDER, nullptr},
+        // Two attacks with the same toxin; undead resistances.
+        {MT_ZOMBIE, "zombie", nullptr, L'Z', OLIVE_GREY, 7, 0, 0, 0, 2, 12, 3, 3, VSLOW, MEDIUM,
+         HEAD | HANDS | UNDEAD | RES_SLEEP | RES_POISON | RES_CONF,
+         {{ATT_BITE, DAM_PHYSICAL, 2, 0, ET_SICKNESS, 30}, {ATT_CLAW, DAM_PHYSICAL, 2, 0, ET_SICKNESS, 30}, {}},
+         MA_WANDER, "groan"},
+        // A melee attack with a random part beside the weapon.
+        {MT_BUGBEAR, "bugbear", nullptr, L'B', DEEP_ORANGE, 35, 10, 400, 0, 5, 20, 4, 5, SLOW, MEDIUM,
+         HEAD | HANDS | INFRAVISION,
+         {{ATT_BITE, DAM_PHYSICAL, 5, 10, ET_NONE, 0}, {ATT_WEAPON, DAM_PHYSICAL, 0, 0, ET_NONE, 0}, {}},
+         MA_WANDER, nullptr},
+        // An irregular plural that only appends, and the electric resistance.
+        {MT_VORTEX, "vortex", "vortexes", L'v', SKY_BLUE, 55, 0, 0, 0, 6, 30, 6, 3, VFAST, TINY,
+         FLY | RES_ELEC | RES_SLEEP | RES_POISON | RES_CONF,
+         {{ATT_SLAM, DAM_PHYSICAL, 3, 0, ET_NONE, 0}, {}, {}}, MA_WANDER, nullptr},
+        // Cannot be beheaded and swims.
+        {MT_WATER_LORD, "water lord", nullptr, L'w', DEEP_SEA_BLUE, 15000, 0, 0, 0, 12, 150, 9, 20, NORMAL, LARGE,
+         HEAD | NOBEHEAD | HANDS | RES_SLEEP | SWIM,
+         {{ATT_WEAPON, DAM_PHYSICAL, 0, 0, ET_NONE, 0}, {}, {}}, MA_WANDER, nullptr},
+        // Breath first, gold always.
+        {MT_RED_DRAGON, "red dragon", nullptr, L'D', BLOOD_RED, 14000, 0, 800, 0, 14, 110, 11, 19, NORMAL, GIANT,
+         HEAD | FLY | DRAGON | RES_FIRE,
+         {{ATT_BREATH, DAM_FIRE, 20, 25, ET_NONE, 0}, {ATT_CLAW, DAM_PHYSICAL, 13, 0, ET_NONE, 0}, {}},
+         MA_WANDER, nullptr},
+        // The last demon lord alone among them resists confusion.
+        {MT_DEMONLORD_VII, "type VII demon lord", nullptr, L'&', DARK_RED, 200000, 0, 0, 0, 23, 260, 18, 26, FAST,
+         GIANT,
+         HEAD | NOBEHEAD | HANDS | FLY | INVISIBLE | INFRAVISION | DEMON | RES_SLEEP | RES_POISON | RES_CONF | RES_MAGIC,
+         {{ATT_BITE, DAM_PHYSICAL, 27, 0, ET_NONE, 0}, {ATT_CLAW, DAM_PHYSICAL, 27, 0, ET_NONE, 0}, {}},
+         MA_WANDER, nullptr},
         {MT_DEMON_PRINCE, "demon prince", nullptr, L'&', DRIED_BLOOD, 300000, 0, 0, 0, 25, 345, 25, 28, FAST, GIANT,
          HEAD | NOBEHEAD | HANDS | FLY | INVISIBLE | INFRAVISION | DEMON | RES_FIRE | RES_SLEEP | RES_POISON |
              RES_CONF | RES_MAGIC,
@@ -141,4 +170,21 @@ TEST(MonsterData, EveryRowKeepsTheTableRules)
             EXPECT_LE(a.toxin_chance, 100);
         }
     }
+}
+
+TEST(MonsterData, StoredNamesConvertBothWays)
+{
+    EXPECT_STREQ(monster_t_string(MT_TOWN_PERSON), "MT_TOWN_PERSON");
+    EXPECT_EQ(monster_t_value("MT_DEMON_PRINCE"), MT_DEMON_PRINCE);
+    EXPECT_EQ(monster_t_value("MT_NOTHING"), MT_GIANT_BAT);
+    EXPECT_STREQ(monster_t_string(MT_MAX), "");
+    EXPECT_STREQ(monster_action_t_string(MA_CIVILIAN), "MA_CIVILIAN");
+    EXPECT_EQ(monster_action_t_value("MA_SERVE"), MA_SERVE);
+    EXPECT_EQ(monster_action_t_value("serve"), MA_NONE);
+
+    EXPECT_STREQ(monster_flag_string(RES_ACID), "RES_ACID");
+    EXPECT_STREQ(monster_flag_string(HEAD), "HEAD");
+    EXPECT_STREQ(monster_flag_string(HEAD | HANDS), "");
+    EXPECT_EQ(monster_flag_value("PASSIVE"), PASSIVE);
+    EXPECT_EQ(monster_flag_value("FLYING"), 0u);
 }
