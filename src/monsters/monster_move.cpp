@@ -778,20 +778,6 @@ bool monster_regenerate(monster* m, std::uint32_t gtime, int difficulty)
     return false;
 }
 
-void monster_effects_expire(monster* m)
-{
-    morvu_assert(m != nullptr && m->type < MT_MAX);
-    const bool held = meffect(m, ET_HOLD_MONSTER) || meffect(m, ET_SLEEP);
-    // Walk backwards: removing an expired effect does not move the ones not yet seen.
-    for (std::size_t idx = m->effects.size(); idx-- > 0;) {
-        effect* e = game_effect_get(morvu, m->effects[idx]);
-        if (!e || (e->type == ET_TRAPPED && held))
-            continue;
-        if (effect_expire(e) < 0)
-            monster_effect_del(m, e);
-    }
-}
-
 bool monster_weapon_wield(monster* m)
 {
     morvu_assert(m != nullptr && m->type < MT_MAX);

@@ -34,8 +34,6 @@ bool monster_level_enter(monster* m, map* target);
 bool monster_items_pickup(monster* m);
 // Regeneration and poison for the game turn; false when the poison killed it.
 bool monster_regenerate(monster* m, std::uint32_t gtime, int difficulty);
-// Counts down the monster's timed effects and removes the expired ones.
-void monster_effects_expire(monster* m);
 // Picks the best melee weapon it carries; true when the wielded weapon changed.
 bool monster_weapon_wield(monster* m);
 
