@@ -22,6 +22,7 @@
 #include "items/inventory.h"
 #include "items/items.h"
 #include "items/potions.h"
+#include "monsters/monsters.h"
 #include "player/player.h"
 #include "support/game_fixture.h"
 #include "support/tempdir.h"
@@ -641,20 +642,24 @@ TEST_F(MapGeneration, UnreadableLayoutsLeaveTheMiddleLevelsToMazes)
     }
 }
 
-// Monster fill ends when nothing can be created, and when every free cell is in view.
-// Real once monsters are generated; until then no monster is ever added.
+// Monster fill ends when every free cell is in view, and fills an empty level otherwise.
 TEST_F(MapGeneration, FillWithLifeEndsOnAFullView)
 {
     map* d3 = game_map(morvu, 3);
-    const std::uint32_t before = d3->mcount;
+    for (auto& row : d3->grid)
+        for (map_tile& cell : row)
+            if (monster* mon = cell.m_oid ? game_monster_get(morvu, cell.m_oid) : nullptr)
+                monster_destroy(mon);
+    ASSERT_EQ(d3->mcount, 0u);
     fov* view = morvu->p->fv.get();
     for (int y = 0; y < MAP_MAX_Y; y++)
         for (int x = 0; x < MAP_MAX_X; x++)
             view->data[y][x] = 1;
     map_fill_with_life(d3);
+    EXPECT_EQ(d3->mcount, 0u) << "nobody appears before the player's eyes";
     fov_reset(view);
     map_fill_with_life(d3);
-    EXPECT_EQ(d3->mcount, before);
+    EXPECT_GT(d3->mcount, 0u);
 }
 
 TEST_F(MapGeneration, ItemsAddedWithoutRoomAreDestroyed)

@@ -128,15 +128,29 @@ TEST_F(Fixtures, Thrones)
     EXPECT_EQ(map_sobject_at(m, p->pos), LS_DEADTHRONE);
     EXPECT_EQ(p->stats.vandalism, 1u);
 
-    here(LS_THRONE2);
+    // Sitting on a throne sooner or later calls its gnome king to the player's side.
+    here(LS_THRONE);
     const position throne = p->pos;
+    for (int i = 0; i < 200 && map_sobject_at(m, throne) == LS_THRONE; i++) {
+        p->pos = throne;
+        player_throne_sit(p);
+    }
+    ASSERT_EQ(map_sobject_at(m, throne), LS_THRONE2);
+    bool king = false;
+    for (direction d = GD_SW; d < GD_MAX; d = static_cast<direction>(d + 1))
+        if (const monster* mon = map_get_monster_at(m, pos_move(throne, d)))
+            king = king || mon->type == MT_GNOME_KING;
+    EXPECT_TRUE(king) << "beside the throne";
+    clear_to_floor(m);
+    here(LS_THRONE2);
+    const std::size_t before = told().size();
     for (int i = 0; i < 20; i++) {
         // The throne may teleport the player away; sit down again.
         p->pos = throne;
         EXPECT_EQ(player_throne_sit(p), 1);
     }
     EXPECT_EQ(map_sobject_at(m, throne), LS_THRONE2) << "its king has come already";
-    EXPECT_EQ(told().find("appears, looking angry"), std::string::npos);
+    EXPECT_EQ(told().find("appears, looking angry", before), std::string::npos);
 }
 
 TEST_F(Fixtures, OpeningDoorsAsksForADirectionAmongSeveral)
