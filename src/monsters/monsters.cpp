@@ -572,11 +572,8 @@ bool monster_effect_del(monster* m, effect* e)
     effect_destroy(e);
     if (!steers_behaviour(type))
         return true;
-    const monster_action_t action = action_of_effects(m);
-    // Charm still holding keeps the service count it has.
-    if (action == MA_SERVE && m->action == MA_SERVE)
-        return true;
-    impose_action(m, action);
+    // A charm that still holds keeps the service count it set.
+    m->action = action_of_effects(m);
     return true;
 }
 

@@ -449,6 +449,12 @@ TEST_F(Monsters, WhenAnEffectEndsTheRemainingOnesKeepTheirHold)
     monster_effect_add(townsperson, effect_new(ET_CHARM_MONSTER));
     EXPECT_EQ(townsperson->action, MA_SERVE);
     EXPECT_EQ(townsperson->number, 100u);
+    // The service count runs on through a spell of confusion.
+    monster_effect_add(townsperson, effect_new(ET_CONFUSION));
+    townsperson->number = 40;
+    monster_effect_del(townsperson, monster_effect_get(townsperson, ET_CONFUSION));
+    EXPECT_EQ(townsperson->action, MA_SERVE);
+    EXPECT_EQ(townsperson->number, 40u);
     monster_effect_del(townsperson, monster_effect_get(townsperson, ET_CHARM_MONSTER));
     EXPECT_EQ(townsperson->action, MA_CIVILIAN);
 }
