@@ -1,5 +1,5 @@
-# Items on the levels: the pack window, auto-pickup of gold, picking up one item and a
-# pile, dropping, and a container opened and emptied.
+# Items on the levels: the pack window, picking up gold, one item and a pile, dropping,
+# a container opened and emptied, and dropped gold picked up by itself in town.
 . "$(dirname "$0")/lib.sh"
 
 # The map's cells as the screen shows them: map_cells CHARS prints "x y nx ny key" for
@@ -106,13 +106,41 @@ wait_for "Lvl: D1"
 keys C-f C-l
 wait_for "T 2"
 
+# Gold taken up by hand here, where monsters may be watching.
 set -- $(map_cells '$')
 [ $# -eq 5 ] || fail "no gold to be seen on D1"
-teleport "$3" "$4"
-keys "$5"
+teleport "$1" "$2"
+keys ,
+if screen | grep -qF "Pick up how many"; then
+    keys Enter
+fi
 wait_said "gold pieces."
-wait_said "You pick up"
-expect_contains "$(screen)" "\$" "gold in the status"
+wait_gone "picking up"
+
+# Up in town, where the townsfolk are no threat, dropped gold comes back by itself:
+# the player stands on the caverns' entrance with the path to the north.
+keys +
+wait_for "Lvl: Town"
+keys d
+wait_for "Choose an item to drop"
+keys '$' Enter
+wait_for "Drop how many coins?"
+keys Enter
+wait_said "You drop"
+wait_gone "dropping"
+before=$(screen | tr '\n' ' ' | tr -s ' ' | grep -o "You pick up" | wc -l)
+keys k
+sleep 0.5
+keys j
+i=0
+while [ "$(screen | tr '\n' ' ' | tr -s ' ' | grep -o "You pick up" | wc -l)" -le "$before" ] && [ $i -lt 100 ]; do
+    sleep 0.1
+    i=$((i + 1))
+done
+[ $i -lt 100 ] || fail "the dropped gold was not picked up by itself"
+keys -- -
+wait_for "Lvl: D1"
+keys C-l
 
 # One item picked up with ",", then laid down with the gold into a pile.
 set -- $(map_cells '[!?=+*')
