@@ -150,8 +150,6 @@ void markup_walk(std::string_view str, Text&& text, Tag&& tag)
 std::string markup_strip(std::string_view str);
 // The ASCII character right after the first KEY tag, or 0.
 int markup_hotkey(std::string_view str);
-// The text with its first character in upper case.
-std::string text_capitalise_first(std::string_view str);
 // Wraps text with mark-up into lines of at most width visible columns.
 std::vector<std::string> markup_wrap(std::string_view str, int width, int indent);
 

@@ -9,6 +9,7 @@
 
 #include "core/assert.h"
 #include "core/i18n.h"
+#include "core/utils.h"
 #include "player/player.h"
 #include "ui/display_internal.h"
 
@@ -466,7 +467,7 @@ private:
         display_window* w = win_.get();
         for (int x = 1; x < w->width - 1; x++)
             window_put_glyph(w->window, row, x, DG_HLINE, colour_attr(GREEN_2));
-        const std::string name = text_capitalise_first(item_name_pl(type));
+        const std::string name = str_capitalize_first(item_name_pl(type));
         wprint_plain(w->window, row, 4, colour_attr(BLACK_2) | A_BOLD, " " + name + " ");
     }
 

@@ -8,6 +8,7 @@
 #include "core/assert.h"
 #include "core/game.h"
 #include "core/i18n.h"
+#include "core/utils.h"
 #include "player/player.h"
 #include "ui/display_screen.h"
 
@@ -342,18 +343,6 @@ void display_window_set_destructor(display_window* dwin, void (*destructor)(void
     dwin->destructor_data = data;
 }
 
-std::string text_capitalise_first(std::string_view str)
-{
-    if (str.empty())
-        return {};
-    std::size_t first = 0;
-    const char32_t c = utf8_decode(str, first);
-    std::string result;
-    utf8_append(result, static_cast<char32_t>(std::towupper(static_cast<wint_t>(c))));
-    result += str.substr(first);
-    return result;
-}
-
 void window_draw_frame(display_window* dwin)
 {
     if (!dwin->window)
@@ -361,7 +350,7 @@ void window_draw_frame(display_window* dwin)
     WINDOW* win = dwin->window;
     draw_border(dwin);
     if (dwin->title && !dwin->title->empty() && dwin->width > 10) {
-        const std::string title = text_cut(text_capitalise_first(*dwin->title), dwin->width - 10);
+        const std::string title = text_cut(str_capitalize_first(*dwin->title), dwin->width - 10);
         print_plain(win, 0, 2, colour_attr(CYAN_2), strf(" %s ", title.c_str()), dwin->width - 3);
     }
     if (dwin->closable && dwin->width >= 8) {
