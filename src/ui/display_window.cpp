@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cwctype>
 
 #include "core/assert.h"
 #include "core/game.h"
