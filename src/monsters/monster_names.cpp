@@ -7,6 +7,7 @@
 #include "core/i18n.h"
 #include "dungeon/fov.h"
 #include "items/items.h"
+#include "monsters/monster_move.h"
 #include "monsters/monsters.h"
 #include "player/player.h"
 
@@ -141,8 +142,12 @@ std::string monster_desc(const monster* m)
         return strf(_("You see %s there"), item_describe_art(it, item_known(it), true, ART_INDEF, GC_ACC).c_str());
 
     const char* injury = injury_word(m);
+    // A townsperson with a hostile monster in view is fighting it; looking around updates its view.
+    const monster* opponent
+        = m->action == MA_CIVILIAN ? monster_nearest_hostile_to(const_cast<monster*>(m)) : nullptr;
     const char* behaviour = monster_ai_desc[m->action < MA_MAX ? m->action : MA_NONE];
-    const std::string adjectives = behaviour ? strf(_("%s, %s"), injury, _(behaviour)) : std::string(injury);
+    behaviour = opponent ? _("fighting") : behaviour ? _(behaviour) : nullptr;
+    const std::string adjectives = behaviour ? strf(_("%s, %s"), injury, behaviour) : std::string(injury);
     std::string desc = noun_phrase_adj(visible_noun(m), adjectives.c_str(), ART_INDEF, GC_NOM, false, false);
 
     if (morvu->wizard)
@@ -151,6 +156,8 @@ std::string monster_desc(const monster* m)
         if (const item* weapon = game_item_get(morvu, m->eq_weapon))
             desc += strf(_(", armed with %s"),
                          item_describe_art(weapon, item_known(weapon), true, ART_INDEF, GC_DAT).c_str());
+    if (opponent)
+        desc += strf(_(", attacking %s"), monster_get_name_art(opponent, ART_DEF, GC_DAT, false).c_str());
     const std::string effects = effect_words(m);
     if (!effects.empty())
         desc += strf(" (%s)", effects.c_str());

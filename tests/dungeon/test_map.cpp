@@ -459,6 +459,18 @@ TEST_F(Map, ExamineText)
     gem->bonus = 12;
     inv_add(map_ilist_at(m, at(21, 10)), gem);
     EXPECT_EQ(map_pos_examine(at(21, 10)), "Floor. You see a 12 carats emerald here.");
+
+    // A monster is described only when it is seen; the items under it still are.
+    const position lair = at(24, 10);
+    monster* orc = monster_new(MT_ORC, lair, 0);
+    ASSERT_NE(orc, nullptr);
+    orc->hp = orc->hp_max;
+    orc->action = MA_WANDER;
+    inv_add(map_ilist_at(m, lair), item_new(IT_GEM, GT_EMERALD));
+    EXPECT_EQ(map_pos_examine(lair).find("orc"), std::string::npos);
+    player_update_fov(morvu->p.get());
+    EXPECT_EQ(map_pos_examine(lair).rfind("Floor. An uninjured, wandering orc", 0), 0u) << map_pos_examine(lair);
+    EXPECT_NE(map_pos_examine(lair).find("You see "), std::string::npos) << map_pos_examine(lair);
 }
 
 TEST_F(Map, MobilesAndDump)

@@ -1,7 +1,9 @@
 // What the player does with fixtures.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <set>
 
 #include "combat/effects.h"
 #include "core/random.h"
@@ -9,6 +11,7 @@
 #include "dungeon/sobject_actions.h"
 #include "dungeon/sobjects.h"
 #include "items/items.h"
+#include "monsters/monsters.h"
 #include "player/player.h"
 #include "support/game_fixture.h"
 #include "support/scripted_ask.h"
@@ -151,6 +154,56 @@ TEST_F(Fixtures, Thrones)
     }
     EXPECT_EQ(map_sobject_at(m, throne), LS_THRONE2) << "its king has come already";
     EXPECT_EQ(told().find("appears, looking angry", before), std::string::npos);
+}
+
+TEST_F(Fixtures, AngryFixturesSummonTheirMonsters)
+{
+    const position beside = at(21, 8);
+    const struct {
+        const char* what;
+        monster_t kind; // MT_MAX: any monster suited to the level
+        std::function<void()> act;
+    } cases[] = {
+        {"praying while the gods are displeased", MT_MAX,
+         [&] {
+             here(LS_ALTAR);
+             p->godly_goodwill = -1000;
+             give_gold(10);
+             ask.counts = {10};
+             player_altar_pray(p);
+         }},
+        {"desecrating an altar", MT_RED_DRAGON,
+         [&] {
+             here(LS_ALTAR);
+             player_altar_desecrate(p);
+         }},
+        {"washing at a fountain", MT_WATER_LORD,
+         [&] {
+             here(LS_FOUNTAIN);
+             p->hp = p->hp_max = 1000;
+             player_fountain_wash(p);
+         }},
+        {"destroying a fountain", MT_WATER_LORD,
+         [&] {
+             put(LS_FOUNTAIN, beside);
+             sobject_destroy_at(p, m, beside);
+         }},
+    };
+    for (const auto& c : cases) {
+        std::set<std::uint32_t> before;
+        for (const auto& [id, mon] : morvu->monsters)
+            before.insert(id);
+        bool summoned = false;
+        for (int i = 0; i < 300 && !summoned; i++) {
+            clear_to_floor(m);
+            p->pos = at(20, 8);
+            c.act();
+            for (const auto& [id, mon] : morvu->monsters)
+                summoned = summoned
+                           || (!before.contains(id) && mon->pos.z == 3 && (c.kind == MT_MAX || mon->type == c.kind));
+        }
+        EXPECT_TRUE(summoned) << c.what;
+    }
 }
 
 TEST_F(Fixtures, OpeningDoorsAsksForADirectionAmongSeveral)

@@ -359,6 +359,18 @@ TEST_F(Monsters, DescriptionsTellInjuryBehaviourWeaponAndEffects)
     EXPECT_EQ(monster_desc(orc), "an uninjured, idling orc (pack member) (30/30 hp), armed with a dagger (held, fast)");
 }
 
+TEST_F(Monsters, ATownspersonWithAHostileInViewIsFightingIt)
+{
+    morvu->fullvis = true;
+    clear_to_floor(game_map(morvu, 2));
+    monster* fisherman = place_monster(pos_new(10, 5, 2), MT_TOWN_PERSON, MA_CIVILIAN);
+    fisherman->number = 5;
+    EXPECT_EQ(monster_desc(fisherman), "an uninjured, working fisherman");
+
+    place_monster(pos_new(13, 5, 2), MT_ORC);
+    EXPECT_EQ(monster_desc(fisherman), "an uninjured, fighting fisherman, attacking the orc");
+}
+
 TEST_F(Monsters, AnUndiscoveredMimicPosesAsItsItem)
 {
     morvu->fullvis = true;
