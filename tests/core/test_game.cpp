@@ -199,3 +199,21 @@ TEST_F(Game, SpeedFillsMovementPointsButNeverBelowZero)
     game_spin_the_wheel(morvu);
     EXPECT_EQ(p->movement, 0u);
 }
+
+TEST_F(Game, EmptiedLevelsAreRepopulatedOnTheirTurn)
+{
+    // D1 and D2 lose their monsters; turn 101 is D1's, not D2's.
+    std::vector<std::uint32_t> gone;
+    for (const auto& [id, m] : morvu->monsters)
+        if (m->pos.z == 1 || m->pos.z == 2)
+            gone.push_back(id);
+    for (std::uint32_t id : gone)
+        monster_destroy(game_monster_get(morvu, id));
+    ASSERT_EQ(game_map(morvu, 1)->mcount, 0u);
+    ASSERT_EQ(game_map(morvu, 2)->mcount, 0u);
+
+    morvu->gtime = 101;
+    game_spin_the_wheel(morvu);
+    EXPECT_GT(game_map(morvu, 1)->mcount, 0u);
+    EXPECT_EQ(game_map(morvu, 2)->mcount, 0u);
+}

@@ -509,6 +509,7 @@ TEST_F(MapGeneration, TreasureRoomsHaveOneDoorAndGoldInside)
                 const inventory* pile = map_tile_at(m, p)->ilist.get();
                 ASSERT_GE(inv_length(pile), 1u);
                 EXPECT_EQ(inv_get(pile, 0)->type, IT_GOLD);
+                EXPECT_NE(map_get_monster_at(m, p), nullptr) << "a monster guards each pile";
             }
         }
         EXPECT_EQ(rooms, 3);
@@ -560,8 +561,24 @@ TEST_F(MapGeneration, SpecialItemTakesOneOfTheFirstThreeCandidates)
                     index = i;
             ASSERT_NE(index, -1) << "on a later candidate or elsewhere";
             chosen.insert(index);
+            const monster* guardian = map_get_monster_at(m, pos);
+            ASSERT_NE(guardian, nullptr) << "the special item is guarded";
+            EXPECT_EQ(guardian->type, n == 10 ? MT_DEMONLORD_I : MT_DEMON_PRINCE);
         }
         EXPECT_EQ(chosen, (std::set<int>{0, 1, 2}));
+    }
+}
+
+TEST_F(MapGeneration, LayoutMonstersStandOnTheirMarks)
+{
+    // The middle of the map is the same cell under every mirroring.
+    layout marked = lopsided_layout();
+    marked[8][33] = 'm';
+    userdir.write("marked", file_of(read_layouts(morvu_mazefile)[0], marked));
+    for (std::uint32_t seed = 1; seed <= 5; seed++) {
+        rand_set_state({seed, 67, 71, 73});
+        const map* m = regenerate(10, userdir.file("marked"));
+        EXPECT_NE(map_get_monster_at(m, at(m, 33, 8)), nullptr) << seed;
     }
 }
 
