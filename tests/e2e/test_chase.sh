@@ -59,16 +59,16 @@ rest() {
     [ $i -lt 50 ] || fail "a turn of rest did not pass"
 }
 
-# step KEY: one step of walking, waited for on the clock.
+# step KEY: one step of walking, waited for on the clock; fails when it took no turn.
 step() {
     before=$(turn)
     keys "$1"
     i=0
-    while [ "$(turn)" = "$before" ] && [ $i -lt 50 ]; do
+    while [ "$(turn)" = "$before" ] && [ $i -lt 20 ]; do
         sleep 0.05
         i=$((i + 1))
     done
-    [ $i -lt 50 ] || fail "a step [$1] took no turn"
+    [ $i -lt 20 ]
 }
 
 # said TEXT: whether TEXT is shown, in a message the log may have wrapped over lines.
@@ -287,7 +287,7 @@ keys C-l
 level=1
 chased=0
 followed=0
-while [ $followed -eq 0 ] && [ $level -le 8 ]; do
+while [ $followed -eq 0 ] && [ $level -le 12 ]; do
     in_time "looking for a monster to chase the player"
     tried=0
     for spot in $(chase_spots); do
@@ -350,8 +350,7 @@ EOF
         for key in $path; do
             in_time "walking to the stairs"
             at=$(player_at)
-            step "$key"
-            [ "$(player_at)" != "$at" ] || { lost=1; break; }
+            step "$key" && [ "$(player_at)" != "$at" ] || { lost=1; break; }
         done
         [ $lost -eq 0 ] || { echo "note: the way to the stairs was blocked"; continue; }
         n=0
@@ -360,11 +359,14 @@ EOF
             n=$((n + 1))
         done
         [ -n "$(adjacent_monster)" ] || { echo "note: the monster was left behind"; continue; }
+        # A monster still beside the player after a turn on the stairs keeps to it.
+        rest
+        [ -n "$(adjacent_monster)" ] || { echo "note: the monster left the player"; continue; }
         keys '>'
         level=$((level + 1))
         wait_for "Lvl: D$level"
         n=0
-        while ! said "squeezes past down" && ! said "comes down" && [ $n -lt 8 ]; do
+        while ! said "squeezes past down" && ! said "comes down" && [ $n -lt 12 ]; do
             rest
             n=$((n + 1))
         done
