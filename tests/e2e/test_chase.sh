@@ -9,7 +9,7 @@ in_time() {
     [ "$(date +%s)" -lt $deadline ] || fail "out of time: $*"
 }
 
-# The map rows of the screen; with colours, for telling the player from townsfolk.
+# The map rows of the screen.
 map_rows() {
     screen | head -n 17
 }
