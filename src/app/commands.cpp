@@ -168,7 +168,7 @@ void save_and_leave()
     if (!game_save(morvu))
         return;
     morvu = game_destroy(morvu);
-    throw game_over{PD_QUIT};
+    throw game_over{.cause = PD_QUIT, .saved = true};
 }
 
 void wizard_question()

@@ -235,6 +235,21 @@ bool ask_character(game* g)
     return true;
 }
 
+// A game that has ended: the last screen stays up for a second outside wizard mode, and
+// whatever was typed while dying is thrown away, so that it cannot start the next game
+// or quit; then the game is recorded.
+void game_ended(const game_over& over)
+{
+    player* p = morvu->p.get();
+    display_windows_destroy_all();
+    if (!morvu->wizard) {
+        display_paint_screen(p);
+        display_nap(1000);
+    }
+    display_discard_keys();
+    player_game_record(p, static_cast<player_cod>(over.cause), over.detail);
+}
+
 void end_game()
 {
     display_windows_destroy_all();
@@ -263,6 +278,8 @@ bool play_games()
             cause = PD_QUIT;
         } catch (const game_over& over) {
             cause = over.cause;
+            if (!over.saved && morvu)
+                game_ended(over);
         }
         end_game();
         if (input_ended())

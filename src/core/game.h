@@ -73,6 +73,10 @@ extern game* morvu;
 // The end of a game, thrown where it ends and caught by the loop of games.
 struct game_over {
     int cause;
+    // What did it (a monster, a trap, a tile type...), by the cause.
+    int detail = 0;
+    // Saved and left: the game is not over, only put away, and nothing is recorded.
+    bool saved = false;
 };
 
 map* game_map(game* g, unsigned nmap);

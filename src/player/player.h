@@ -214,8 +214,11 @@ void player_level_gain(player* p, unsigned n);
 void player_level_lose(player* p, unsigned n);
 // Ends the game with the cause (unless prevented); returns when the player lives on.
 void player_die(player* p, player_cod cause_type, int cause);
-// The end of the game, whatever happened: recorded, then left for the loop of games.
+// The end of the game, whatever happened: left for the loop of games with the cause.
 [[noreturn]] void player_game_ends(player* p, player_cod cause_type, int cause);
+// What outlives a game that has ended: its record, once the last screen was seen;
+// the saved game is deleted.
+void player_game_record(player* p, player_cod cause_type, int cause);
 const char* player_death_title(player_cod cod);
 
 // Turns and actions: the functions that take time return the player turns used.

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 
 #include "combat/combat.h"
 #include "core/ask.h"
@@ -9,6 +11,7 @@
 #include "core/game.h"
 #include "core/grammar.h"
 #include "core/i18n.h"
+#include "core/program.h"
 #include "core/random.h"
 #include "dungeon/map.h"
 #include "monsters/monsters.h"
@@ -49,12 +52,13 @@ int clamp_percent(int value)
     return std::clamp(value, 0, 100);
 }
 
+// The shares of the maximum are exact: a blow of 1 on 17 hit points is below a tenth.
 void hurt_message(const player* p, int amount)
 {
-    const int max = static_cast<int>(p->hp_max);
-    if (amount > 7 && amount >= max / 4)
+    const long long max = p->hp_max;
+    if (amount > 7 && 4LL * amount >= max)
         log_add_entry(morvu->log.get(), "`LUMINOUS_RED`%s`end`", _("Ouch, that REALLY hurt!"));
-    else if (amount >= max / 10)
+    else if (10LL * amount >= max)
         log_add_entry(morvu->log.get(), "`LUMINOUS_RED`%s`end`", _("Ouch!"));
 }
 
@@ -180,7 +184,8 @@ void player_apply_toxin(player* p, effect_t toxin, int toxin_chance)
 unsigned level_bonus(unsigned base_attribute, unsigned level)
 {
     const int difficulty = morvu->difficulty;
-    const int base = (static_cast<int>(base_attribute) - difficulty) / 2;
+    // Signed: a weak attribute at a high difficulty adds nothing rather than wrapping.
+    const int base = std::max((static_cast<int>(base_attribute) - difficulty) / 2, 0);
     int gain = rand_1n(3);
     if (base > 0)
         gain += static_cast<int>(rand_0n(static_cast<std::uint32_t>(base)));
@@ -365,6 +370,30 @@ void player_exp_gain(player* p, int n)
         player_level_gain(p, levels);
 }
 
+namespace {
+
+// A loss of experience keeps what is left; a loss of levels cuts the experience down
+// to the new level's least.
+void levels_lose(player* p, unsigned n, bool keep_experience)
+{
+    morvu_assert(n > 0);
+    p->level = p->level > n ? p->level - n : 0;
+    log_add_entry(morvu->log.get(), _("`LUMINOUS_RED`You return to experience level %d...`end`"), p->level);
+    if (p->level == 0) {
+        // A player who lives on has the one level back and nothing more to lose.
+        player_die(p, PD_LASTLEVEL, 0);
+        return;
+    }
+    if (!keep_experience && p->experience > player_lvl_exp[p->level - 1])
+        p->experience = player_lvl_exp[p->level - 1];
+    for (unsigned i = 0; i < n; i++) {
+        player_hp_max_lose(p, level_bonus(p->constitution, p->level));
+        player_mp_max_lose(p, level_bonus(p->intelligence, p->level));
+    }
+}
+
+} // namespace
+
 void player_exp_lose(player* p, unsigned n)
 {
     morvu_assert(n > 0);
@@ -373,7 +402,7 @@ void player_exp_lose(player* p, unsigned n)
     while (p->level - levels > 1 && p->experience < player_lvl_exp[p->level - levels - 1])
         levels++;
     if (levels)
-        player_level_lose(p, levels);
+        levels_lose(p, levels, true);
 }
 
 void player_level_gain(player* p, unsigned n)
@@ -382,11 +411,14 @@ void player_level_gain(player* p, unsigned n)
     if (p->level >= 100)
         return;
     const std::string before = player_get_level_desc(p);
-    p->level = std::min(p->level + n, 100u);
+    // Levels past 100 are not gained, nor their bonuses.
+    const unsigned gained = std::min(n, 100u - p->level);
+    p->level += gained;
     const std::string after = player_get_level_desc(p);
     if (after != before)
-        log_add_entry(morvu->log.get(), _("`KEY`You gain experience and become %s!`end`"),
-                      noun_phrase(after.c_str(), ART_INDEF, GC_NOM, false, false));
+        log_add_entry(morvu->log.get(), _("`KEY`You gain experience and become %s %s!`end`"),
+                      std::strchr("aeiouAEIOU", after.front()) ? C_("article", "an") : C_("article", "a"),
+                      after.c_str());
     else
         log_add_entry(morvu->log.get(), "`KEY`%s`end`", _("You gain experience!"));
     p->stats.max_level = std::max(p->stats.max_level, p->level);
@@ -394,7 +426,7 @@ void player_level_gain(player* p, unsigned n)
     if (p->experience < player_lvl_exp[p->level - 1])
         player_exp_gain(p, static_cast<int>(player_lvl_exp[p->level - 1] - p->experience));
 
-    for (unsigned i = 0; i < n; i++) {
+    for (unsigned i = 0; i < gained; i++) {
         player_hp_max_gain(p, level_bonus(p->constitution, p->level));
         player_mp_max_gain(p, level_bonus(p->intelligence, p->level));
     }
@@ -402,19 +434,7 @@ void player_level_gain(player* p, unsigned n)
 
 void player_level_lose(player* p, unsigned n)
 {
-    morvu_assert(n > 0);
-    p->level = p->level > n ? p->level - n : 0;
-    log_add_entry(morvu->log.get(), _("`LUMINOUS_RED`You return to experience level %d...`end`"), p->level);
-    if (p->level == 0) {
-        player_die(p, PD_LASTLEVEL, 0);
-        return;
-    }
-    if (p->experience > player_lvl_exp[p->level - 1])
-        p->experience = player_lvl_exp[p->level - 1];
-    for (unsigned i = 0; i < n; i++) {
-        player_hp_max_lose(p, level_bonus(p->constitution, p->level));
-        player_mp_max_lose(p, level_bonus(p->intelligence, p->level));
-    }
+    levels_lose(p, n, false);
 }
 
 namespace {
@@ -456,8 +476,14 @@ bool life_protection_saves(player* p, player_cod cause_type)
         player_effect_del(p, protection);
     else
         protection->amount--;
-    if (cause_type == PD_LASTLEVEL)
+    if (cause_type == PD_LASTLEVEL) {
+        // The level comes back, its bonuses do not: they were never taken away.
+        const unsigned hp_max = p->hp_max;
+        const unsigned mp_max = p->mp_max;
         player_level_gain(p, 1);
+        p->hp_max = std::min(p->hp_max, hp_max);
+        p->mp_max = std::min(p->mp_max, mp_max);
+    }
     p->hp = static_cast<int>(player_get_hp_max(p));
     p->stats.life_protected++;
     return true;
@@ -492,10 +518,21 @@ const char* player_death_title(player_cod cod)
     return _(death_text_of(cod).title);
 }
 
-void player_game_ends(player*, player_cod cause_type, int)
+void player_game_ends(player*, player_cod cause_type, int cause)
 {
-    // The end unwinds to the loop of games, which releases the windows and the game.
-    throw game_over{cause_type};
+    // The end unwinds to the loop of games, which shows the last screen, has the game
+    // recorded and releases the windows and the game.
+    throw game_over{.cause = cause_type, .detail = cause};
+}
+
+// Outside wizard mode the hall of fame entry and the memorial for the cause and its
+// detail are to be made here, before the saved game goes.
+void player_game_record(player* p, player_cod /* cause_type */, int /* cause */)
+{
+    morvu_assert(p != nullptr);
+    std::error_code ec;
+    if (!morvu_savefile.empty())
+        std::filesystem::remove(morvu_savefile, ec);
 }
 
 void player_die(player* p, player_cod cause_type, int cause)

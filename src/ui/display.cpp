@@ -291,6 +291,11 @@ void display_nap(int ms)
     napms(ms);
 }
 
+void display_discard_keys()
+{
+    flushinp();
+}
+
 // A terminal cannot be switched to full screen or given another font by the program.
 void display_toggle_fullscreen(bool) {}
 void display_change_font() {}
