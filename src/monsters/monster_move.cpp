@@ -110,6 +110,27 @@ bool near_player(const monster* m, const player* p)
     return std::abs(mz - pz) <= 1 || (mz == 11 && pz == 0);
 }
 
+// Whether a living monster of the wanted side stands in the square the
+// monster's sight could reach. When none does, its field of view could show
+// none either, and looking around is spared: most of the time a townsperson
+// has no foe near and a monster of the caverns no friend.
+bool side_within_sight(const monster* m, bool friendly)
+{
+    const map* mp = map_of(m);
+    const int x1 = std::max(m->pos.x - MONSTER_SIGHT, 0), x2 = std::min(m->pos.x + MONSTER_SIGHT, MAP_MAX_X - 1);
+    const int y1 = std::max(m->pos.y - MONSTER_SIGHT, 0), y2 = std::min(m->pos.y + MONSTER_SIGHT, MAP_MAX_Y - 1);
+    for (int y = y1; y <= y2; y++)
+        for (int x = x1; x <= x2; x++) {
+            const std::uint32_t id = mp->grid[y][x].m_oid;
+            if (!id || id == m->oid)
+                continue;
+            const monster* other = game_monster_get(morvu, id);
+            if (alive(other) && monster_is_friendly(other) == friendly)
+                return true;
+        }
+    return false;
+}
+
 void look_around(monster* m)
 {
     if (!m->fv)
@@ -250,7 +271,7 @@ position move_attack(monster* m)
         }
     }
 
-    if (m->lastseen != 1) {
+    if (m->lastseen != 1 && side_within_sight(m, true)) {
         look_around(m);
         if (const monster* friend_m = nearest_seen(m, m->pos, true))
             return monster_find_next_pos_to(m, friend_m->pos);
@@ -277,9 +298,11 @@ position move_serve(monster* m)
 {
     const player* p = the_player();
     if (m->pos.z == p->pos.z) {
-        look_around(m);
-        if (monster* enemy = nearest_seen(m, p->pos, false))
-            return engage(m, enemy);
+        if (side_within_sight(m, false)) {
+            look_around(m);
+            if (monster* enemy = nearest_seen(m, p->pos, false))
+                return engage(m, enemy);
+        }
         return pos_distance(m->pos, p->pos) > 2 ? monster_find_next_pos_to(m, p->pos) : m->pos;
     }
 
@@ -487,12 +510,11 @@ monster* step_to(monster* m, position target)
     return m;
 }
 
-// One step bought with movement points; false when the monster's turn is over.
-bool take_step(std::uint32_t oid)
+// One step bought with movement points; false when the monster's turn is
+// over. m is the monster again afterwards, none when it did not survive.
+bool take_step(monster*& m)
 {
-    monster* m = recall(oid);
-    if (!m)
-        return false;
+    const std::uint32_t oid = m->oid;
     if (monster_update_action(m, MA_NONE))
         announce_action(m);
 
@@ -504,7 +526,8 @@ bool take_step(std::uint32_t oid)
 
     if (m->action == MA_ATTACK && monster_player_visible(m)) {
         const bool shot = monster_player_ranged_attack(m, the_player());
-        if (shot || !recall(oid))
+        m = recall(oid);
+        if (shot || !m)
             return false;
     }
 
@@ -514,7 +537,9 @@ bool take_step(std::uint32_t oid)
         return false;
     if (!pos_valid(target) || pos_identical(target, m->pos))
         return true;
-    return step_to(m, target) != nullptr;
+    const bool survived = step_to(m, target) != nullptr;
+    m = recall(oid);
+    return survived && m;
 }
 
 // Fortunes are read once per process; a file that could not be read is tried again next time.
@@ -649,6 +674,8 @@ position monster_find_next_pos_to(const monster* m, position dest)
 monster* monster_nearest_hostile_to(monster* m)
 {
     morvu_assert(m != nullptr && m->type < MT_MAX);
+    if (!side_within_sight(m, false))
+        return nullptr;
     look_around(m);
     return nearest_seen(m, m->pos, false);
 }
@@ -835,7 +862,6 @@ monster* monster_move(monster* m)
     morvu_assert(m != nullptr && m->type < MT_MAX);
     game* g = morvu;
     player* p = g->p.get();
-    const std::uint32_t oid = m->oid;
 
     if (m->hp <= 0)
         return nullptr;
@@ -871,11 +897,8 @@ monster* monster_move(monster* m)
     m->movement += std::max(monster_speed(m), 0);
     while (m->movement >= 100) {
         m->movement -= 100;
-        if (!take_step(oid))
-            return recall(oid);
-        m = recall(oid);
-        if (!m)
-            return nullptr;
+        if (!take_step(m))
+            return m;
     }
 
     if (m->lastseen != 0)

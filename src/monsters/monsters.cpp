@@ -589,7 +589,8 @@ effect* monster_effect_get(const monster* m, effect_t type)
 int monster_effect(const monster* m, effect_t type)
 {
     morvu_assert(m != nullptr && type < ET_MAX);
-    return effect_query(m->effects, type);
+    // Most monsters hold no effect, and every monster is asked several times a turn.
+    return m->effects.empty() ? 0 : effect_query(m->effects, type);
 }
 
 void monster_effects_expire(monster* m)
