@@ -647,7 +647,8 @@ bool monster_player_visible(const monster* m)
 bool monster_has_clear_shot(const monster* m, const player* p)
 {
     morvu_assert(m != nullptr && p != nullptr);
-    if (!wields_ranged(m) || !monster_player_visible(m) || pos_adjacent(m->pos, p->pos) || !monster_is_carrying_item(m, IT_AMMO))
+    if (!wields_ranged(m) || !monster_player_visible(m) || pos_adjacent(m->pos, p->pos)
+        || !monster_is_carrying_item(m, IT_AMMO))
         return false;
     const map* mp = map_of(m);
     const std::vector<position> ray = map_ray(mp, m->pos, p->pos);
