@@ -3,6 +3,7 @@
 
 #include "bench_support.h"
 #include "dungeon/map.h"
+#include "player/player.h"
 
 // One whole new game: the player, the stocks and fourteen furnished levels.
 static void BM_game_new(benchmark::State& state)
@@ -20,13 +21,69 @@ static void BM_game_new(benchmark::State& state)
 }
 BENCHMARK(BM_game_new)->Unit(benchmark::kMillisecond);
 
-static void BM_game_spin_the_wheel(benchmark::State& state)
+// A new game holds about a hundred monsters; each round of repopulation
+// tops its maps up again, and after some two thousand turns the game holds
+// what it will hold for the rest of play, about 280. The benchmarks time
+// turns of such a game, played on from a new one outside the timing, and
+// start again from the same new game before the game drifts further (on D1
+// the level's monsters close in on the player and crowd round him).
+constexpr int warm_up_turns = 2000;
+constexpr int timed_turns = 500;
+
+// Monsters of the game, and those on the maps whose monsters act in full.
+void count_monsters(benchmark::State& state)
+{
+    const unsigned level = morvu->p->pos.z;
+    unsigned near = 0;
+    for (unsigned n = 0; n < MAP_MAX; n++)
+        if ((n + 1 >= level && n <= level + 1) || (n == 11 && level == 0))
+            near += game_map(morvu, n)->mcount;
+    state.counters["monsters"] = static_cast<double>(morvu->monsters.size());
+    state.counters["near"] = static_cast<double>(near);
+}
+
+// A new game played on until it is fully populated, the player then taking the stairs down to level.
+void populate(unsigned level)
+{
+    for (int turn = 0; turn < warm_up_turns; turn++)
+        game_spin_the_wheel(morvu);
+    if (level != 0)
+        player_map_enter(morvu->p.get(), game_map(morvu, level), false);
+}
+
+// World turns of a fully populated game, with the player on the given map.
+void spin_on(benchmark::State& state, unsigned level)
 {
     bench_game g;
-    for (auto _ : state)
+    populate(level);
+    count_monsters(state);
+    int turns = 0;
+    for (auto _ : state) {
+        if (++turns > timed_turns) {
+            state.PauseTiming();
+            g.restart();
+            populate(level);
+            turns = 1;
+            state.ResumeTiming();
+        }
         game_spin_the_wheel(morvu);
+    }
+}
+
+// The player in town, where a new game puts him: the townsfolk and the
+// monsters of D1 and V1 act in full, the rest only age.
+static void BM_game_spin_the_wheel(benchmark::State& state)
+{
+    spin_on(state, 0);
 }
 BENCHMARK(BM_game_spin_the_wheel);
+
+// The player on D1 among its monsters, which notice him and close in.
+static void BM_game_spin_the_wheel_d1(benchmark::State& state)
+{
+    spin_on(state, 1);
+}
+BENCHMARK(BM_game_spin_the_wheel_d1);
 
 static void BM_map_timer_all_maps(benchmark::State& state)
 {

@@ -16,6 +16,21 @@ struct bench_game {
         morvu_libdir = lib.string();
         morvu_mazefile = (lib / "maze").string();
         morvu_savefile = "/nonexistent/morvu.sav";
+        start();
+    }
+    ~bench_game() { morvu = game_destroy(morvu); }
+    // The same new game again, from the same random state.
+    void restart()
+    {
+        morvu = game_destroy(morvu);
+        start();
+    }
+    bench_game(const bench_game&) = delete;
+    bench_game& operator=(const bench_game&) = delete;
+
+private:
+    static void start()
+    {
         rand_set_state({1, 2, 3, 4});
         game_config config;
         config.name = "Bench";
@@ -23,7 +38,4 @@ struct bench_game {
         config.stats = "a";
         game_init(config);
     }
-    ~bench_game() { morvu = game_destroy(morvu); }
-    bench_game(const bench_game&) = delete;
-    bench_game& operator=(const bench_game&) = delete;
 };

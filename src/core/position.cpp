@@ -6,11 +6,6 @@
 
 #include "core/assert.h"
 
-bool pos_valid(position pos)
-{
-    return pos.x >= 0 && pos.x < MAP_MAX_X && pos.y >= 0 && pos.y < MAP_MAX_Y && pos.z <= 13;
-}
-
 position pos_move(position pos, direction dir)
 {
     morvu_assert(dir > GD_NONE && dir < GD_MAX);

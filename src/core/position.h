@@ -48,7 +48,10 @@ enum direction : std::uint8_t {
 };
 
 constexpr bool pos_identical(position a, position b) { return a.val() == b.val(); }
-bool pos_valid(position pos);
+constexpr bool pos_valid(position pos)
+{
+    return pos.x >= 0 && pos.x < MAP_MAX_X && pos.y >= 0 && pos.y < MAP_MAX_Y && pos.z <= 13;
+}
 position pos_move(position pos, direction dir);
 int pos_distance(position a, position b);
 bool pos_adjacent(position a, position b);

@@ -32,21 +32,6 @@ message_log* mlog() { return morvu->log.get(); }
 player* the_player() { return morvu->p.get(); }
 map* map_of(const monster* m) { return game_map(morvu, m->pos.z); }
 
-int meffect(const monster* m, effect_t type) { return effect_query(m->effects, type); }
-
-int move_speed(const monster* m)
-{
-    return monster_data[m->type].speed + meffect(m, ET_SPEED) + 5 * meffect(m, ET_HEROISM) - meffect(m, ET_SLOWNESS)
-           - 5 * meffect(m, ET_DIZZINESS);
-}
-
-int move_int(const monster* m)
-{
-    return monster_data[m->type].intelligence + meffect(m, ET_HEROISM) - meffect(m, ET_DIZZINESS);
-}
-
-bool has_flag(const monster* m, std::uint32_t flag) { return monster_type_flags(m->type, flag); }
-
 bool has_attack(const monster* m, attack_t type)
 {
     for (const attack& a : monster_data[m->type].attacks)
@@ -67,28 +52,12 @@ monster* recall(std::uint32_t oid)
 // The subject of a message: the name as the player may use it.
 std::string subject(const monster* m) { return monster_get_name_art(m, ART_DEF, GC_NOM, true); }
 
-// The kind's name, for messages about a monster known to be seen.
-std::string kind_subject(const monster* m)
-{
-    return noun_phrase(_(monster_type_name(m->type)), ART_DEF, GC_NOM, false, true);
-}
-
 item* wielded(const monster* m) { return m->eq_weapon ? game_item_get(morvu, m->eq_weapon) : nullptr; }
 
 bool wields_ranged(const monster* m)
 {
     const item* w = wielded(m);
     return w && w->type == IT_WEAPON && weapon_is_ranged(w);
-}
-
-bool carries_type(const monster* m, item_t type)
-{
-    if (!m->inv)
-        return false;
-    for (std::uint32_t id : m->inv->content)
-        if (const item* it = game_item_get(morvu, id); it && it->type == type)
-            return true;
-    return false;
 }
 
 unsigned weapon_count(const monster* m)
@@ -141,26 +110,53 @@ bool near_player(const monster* m, const player* p)
     return std::abs(mz - pz) <= 1 || (mz == 11 && pz == 0);
 }
 
+// Whether a living monster of the wanted side stands in the square the
+// monster's sight could reach. When none does, its field of view could show
+// none either, and looking around is spared: most of the time a townsperson
+// has no foe near and a monster of the caverns no friend.
+bool side_within_sight(const monster* m, bool friendly)
+{
+    const map* mp = map_of(m);
+    const int x1 = std::max(m->pos.x - MONSTER_SIGHT, 0), x2 = std::min(m->pos.x + MONSTER_SIGHT, MAP_MAX_X - 1);
+    const int y1 = std::max(m->pos.y - MONSTER_SIGHT, 0), y2 = std::min(m->pos.y + MONSTER_SIGHT, MAP_MAX_Y - 1);
+    for (int y = y1; y <= y2; y++)
+        for (int x = x1; x <= x2; x++) {
+            const std::uint32_t id = mp->grid[y][x].m_oid;
+            if (!id || id == m->oid)
+                continue;
+            const monster* other = game_monster_get(morvu, id);
+            if (alive(other) && monster_is_friendly(other) == friendly)
+                return true;
+        }
+    return false;
+}
+
 void look_around(monster* m)
 {
     if (!m->fv)
         m->fv = fov_new();
-    const bool infra = has_flag(m, INFRAVISION) || meffect(m, ET_INFRAVISION);
+    const bool infra = monster_flags(m, INFRAVISION) || monster_effect(m, ET_INFRAVISION);
     fov_calculate(m->fv.get(), map_of(m), m->pos, MONSTER_SIGHT, infra);
 }
 
-// The seen monster nearest to pos for which wanted holds; the first found wins ties.
+// The seen monster nearest to pos of the wanted side. Ties go to the one
+// nearer to the monster, then to the lower identifier: the order in which
+// the field of view lists what it saw, read here without copying the list.
 monster* nearest_seen(const monster* m, position pos, bool friendly)
 {
+    const fov* fv = m->fv.get();
     monster* best = nullptr;
-    int best_dist = 0;
-    for (monster* other : fov_get_visible_monsters(m->fv.get())) {
+    int best_dist = 0, best_near = 0;
+    for (std::uint32_t id : fv->mlist) {
+        monster* other = game_monster_get(morvu, id);
         if (other == m || !alive(other) || monster_is_friendly(other) != friendly)
             continue;
         const int d = pos_distance(pos, other->pos);
-        if (!best || d < best_dist) {
+        const int near = pos_distance(fv->center, other->pos);
+        if (!best || d < best_dist || (d == best_dist && near < best_near)) {
             best = other;
             best_dist = d;
+            best_near = near;
         }
     }
     return best;
@@ -202,7 +198,7 @@ position move_flee(const monster* m)
 {
     const map* mp = map_of(m);
     const map_element_t kind = monster_placement_kind(m);
-    const bool opens_doors = has_flag(m, HANDS) && move_int(m) > 6;
+    const bool opens_doors = monster_flags(m, HANDS) && monster_int(m) > 6;
     const position from = flee_reference(m, the_player());
     position best = m->pos;
     int best_dist = -1;
@@ -242,7 +238,7 @@ position move_attack(monster* m)
     const map* mp = map_of(m);
 
     if (wields_ranged(m) && m->lastseen == 1 && pos_distance(m->pos, p->pos) <= 2
-        && (!pos_adjacent(m->pos, p->pos) || move_speed(m) > player_get_speed(p)))
+        && (!pos_adjacent(m->pos, p->pos) || monster_speed(m) > player_get_speed(p)))
         return move_flee(m);
 
     if (monster_has_clear_shot(m, p))
@@ -253,7 +249,8 @@ position move_attack(monster* m)
         monster_player_attack(m, p);
         m = recall(oid);
         if (m && !pos_identical(before, m->pos))
-            log_add_entry(mlog(), _("%s vanishes."), kind_subject(m).c_str());
+            log_add_entry(mlog(), _("%s vanishes."),
+                          str_capitalize_first(monster_type_name_art(m->type, ART_DEF, GC_NOM)).c_str());
         return stay(m);
     }
 
@@ -274,7 +271,7 @@ position move_attack(monster* m)
         }
     }
 
-    if (m->lastseen != 1) {
+    if (m->lastseen != 1 && side_within_sight(m, true)) {
         look_around(m);
         if (const monster* friend_m = nearest_seen(m, m->pos, true))
             return monster_find_next_pos_to(m, friend_m->pos);
@@ -301,9 +298,11 @@ position move_serve(monster* m)
 {
     const player* p = the_player();
     if (m->pos.z == p->pos.z) {
-        look_around(m);
-        if (monster* enemy = nearest_seen(m, p->pos, false))
-            return engage(m, enemy);
+        if (side_within_sight(m, false)) {
+            look_around(m);
+            if (monster* enemy = nearest_seen(m, p->pos, false))
+                return engage(m, enemy);
+        }
         return pos_distance(m->pos, p->pos) > 2 ? monster_find_next_pos_to(m, p->pos) : m->pos;
     }
 
@@ -435,7 +434,8 @@ void announce_action(const monster* m)
     if (m->action == MA_ATTACK && monster_data[m->type].sound) {
         const std::string sound = _(monster_data[m->type].sound);
         const bool ends_in_s = !sound.empty() && sound.back() == 's';
-        log_add_entry(mlog(), ends_in_s ? _("%s %ses!") : _("%s %ss!"), kind_subject(m).c_str(), sound.c_str());
+        const std::string kind = str_capitalize_first(monster_type_name_art(m->type, ART_DEF, GC_NOM));
+        log_add_entry(mlog(), ends_in_s ? _("%s %ses!") : _("%s %ss!"), kind.c_str(), sound.c_str());
     } else if (m->action == MA_FLEE) {
         log_add_entry(mlog(), _("%s turns to flee!"), subject(m).c_str());
     }
@@ -464,7 +464,7 @@ monster* step_refused(monster* m, position target)
 void close_door_behind(monster* m, position left)
 {
     map* mp = map_of(m);
-    if (m->action != MA_FLEE || !has_flag(m, HANDS) || move_int(m) <= 6 || meffect(m, ET_CONFUSION))
+    if (m->action != MA_FLEE || !monster_flags(m, HANDS) || monster_int(m) <= 6 || monster_effect(m, ET_CONFUSION))
         return;
     if (map_sobject_at(mp, left) != LS_OPENDOOR || pos_distance(the_player()->pos, m->pos) <= 4)
         return;
@@ -488,8 +488,8 @@ monster* step_to(monster* m, position target)
         return m;
     }
 
-    if (map_sobject_at(mp, target) == LS_CLOSEDDOOR && has_flag(m, HANDS)) {
-        if (move_int(m) >= 4 && !meffect(m, ET_CONFUSION)) {
+    if (map_sobject_at(mp, target) == LS_CLOSEDDOOR && monster_flags(m, HANDS)) {
+        if (monster_int(m) >= 4 && !monster_effect(m, ET_CONFUSION)) {
             map_sobject_set(mp, target, LS_OPENDOOR);
             if (monster_in_sight(m))
                 log_add_entry(mlog(), _("%s opens the door."), subject(m).c_str());
@@ -510,12 +510,11 @@ monster* step_to(monster* m, position target)
     return m;
 }
 
-// One step bought with movement points; false when the monster's turn is over.
-bool take_step(std::uint32_t oid)
+// One step bought with movement points; false when the monster's turn is
+// over. m is the monster again afterwards, none when it did not survive.
+bool take_step(monster*& m)
 {
-    monster* m = recall(oid);
-    if (!m)
-        return false;
+    const std::uint32_t oid = m->oid;
     if (monster_update_action(m, MA_NONE))
         announce_action(m);
 
@@ -527,7 +526,8 @@ bool take_step(std::uint32_t oid)
 
     if (m->action == MA_ATTACK && monster_player_visible(m)) {
         const bool shot = monster_player_ranged_attack(m, the_player());
-        if (shot || !recall(oid))
+        m = recall(oid);
+        if (shot || !m)
             return false;
     }
 
@@ -537,7 +537,9 @@ bool take_step(std::uint32_t oid)
         return false;
     if (!pos_valid(target) || pos_identical(target, m->pos))
         return true;
-    return step_to(m, target) != nullptr;
+    const bool survived = step_to(m, target) != nullptr;
+    m = recall(oid);
+    return survived && m;
 }
 
 // Fortunes are read once per process; a file that could not be read is tried again next time.
@@ -602,14 +604,14 @@ bool monster_update_action(monster* m, monster_action_t override)
         break;
     }
 
-    const int intelligence = move_int(m);
+    const int intelligence = monster_int(m);
     const unsigned patience = 5u * morvu->difficulty + static_cast<unsigned>(std::max(intelligence, 0)) + 25u;
     monster_action_t next;
-    if (has_flag(m, MIMIC) && m->unknown)
+    if (monster_flags(m, MIMIC) && m->unknown)
         next = MA_REMAIN;
-    else if ((m->hp < m->hp_max / 4 && intelligence > 4) || meffect(m, ET_SCARED))
+    else if ((m->hp < m->hp_max / 4 && intelligence > 4) || monster_effect(m, ET_SCARED))
         next = MA_FLEE;
-    else if (m->lastseen == 0 || m->lastseen >= patience || has_flag(m, PASSIVE))
+    else if (m->lastseen == 0 || m->lastseen >= patience || monster_flags(m, PASSIVE))
         next = MA_WANDER;
     else
         next = MA_ATTACK;
@@ -632,12 +634,12 @@ bool monster_player_visible(const monster* m)
 {
     morvu_assert(m != nullptr && m->type < MT_MAX);
     const player* p = the_player();
-    if (meffect(m, ET_BLINDNESS))
+    if (monster_effect(m, ET_BLINDNESS))
         return false;
-    const int range = player_effect(p, ET_STEALTH) || meffect(m, ET_TRAPPED) ? 1 : m->visrange;
+    const int range = player_effect(p, ET_STEALTH) || monster_effect(m, ET_TRAPPED) ? 1 : m->visrange;
     if (pos_distance(m->pos, p->pos) > range)
         return false;
-    if (player_effect(p, ET_INVISIBILITY) && !has_flag(m, INFRAVISION) && !meffect(m, ET_INFRAVISION))
+    if (player_effect(p, ET_INVISIBILITY) && !monster_flags(m, INFRAVISION) && !monster_effect(m, ET_INFRAVISION))
         return false;
     return map_pos_is_visible(map_of(m), m->pos, p->pos);
 }
@@ -645,7 +647,8 @@ bool monster_player_visible(const monster* m)
 bool monster_has_clear_shot(const monster* m, const player* p)
 {
     morvu_assert(m != nullptr && p != nullptr);
-    if (!wields_ranged(m) || !monster_player_visible(m) || pos_adjacent(m->pos, p->pos) || !carries_type(m, IT_AMMO))
+    if (!wields_ranged(m) || !monster_player_visible(m) || pos_adjacent(m->pos, p->pos)
+        || !monster_is_carrying_item(m, IT_AMMO))
         return false;
     const map* mp = map_of(m);
     const std::vector<position> ray = map_ray(mp, m->pos, p->pos);
@@ -672,6 +675,8 @@ position monster_find_next_pos_to(const monster* m, position dest)
 monster* monster_nearest_hostile_to(monster* m)
 {
     morvu_assert(m != nullptr && m->type < MT_MAX);
+    if (!side_within_sight(m, false))
+        return nullptr;
     look_around(m);
     return nearest_seen(m, m->pos, false);
 }
@@ -724,7 +729,7 @@ bool monster_level_enter(monster* m, map* target)
 bool monster_items_pickup(monster* m)
 {
     morvu_assert(m != nullptr && m->type < MT_MAX);
-    if (m->type == MT_TOWN_PERSON || meffect(m, ET_LEVITATION))
+    if (m->type == MT_TOWN_PERSON || monster_effect(m, ET_LEVITATION))
         return false;
     inventory_ptr* floor = map_ilist_at(map_of(m), m->pos);
     if (!*floor)
@@ -762,7 +767,7 @@ bool monster_items_pickup(monster* m)
 bool monster_regenerate(monster* m, std::uint32_t gtime, int difficulty)
 {
     morvu_assert(m != nullptr && m->type < MT_MAX);
-    if (has_flag(m, REGENERATE) && m->hp < m->hp_max && (difficulty > 9 || gtime % (10 - difficulty) == 0))
+    if (monster_flags(m, REGENERATE) && m->hp < m->hp_max && (difficulty > 9 || gtime % (10 - difficulty) == 0))
         m->hp++;
 
     const effect* poison = effect_get(m->effects, ET_POISON);
@@ -858,13 +863,12 @@ monster* monster_move(monster* m)
     morvu_assert(m != nullptr && m->type < MT_MAX);
     game* g = morvu;
     player* p = g->p.get();
-    const std::uint32_t oid = m->oid;
 
     if (m->hp <= 0)
         return nullptr;
 
     // The count is unsigned: a servant left with one turn or none goes now.
-    if (m->action == MA_SERVE && !meffect(m, ET_CHARM_MONSTER)) {
+    if (m->action == MA_SERVE && !monster_effect(m, ET_CHARM_MONSTER)) {
         if (m->number <= 1) {
             m->number = 0;
             return monster_die(m, nullptr);
@@ -876,7 +880,7 @@ monster* monster_move(monster* m)
     if (!monster_regenerate(m, g->gtime, g->difficulty))
         return nullptr;
 
-    const bool flying = has_flag(m, FLY) || meffect(m, ET_LEVITATION);
+    const bool flying = monster_flags(m, FLY) || monster_effect(m, ET_LEVITATION);
     if (damage_ptr dam = map_tile_damage(map_of(m), m->pos, flying))
         if (!(m = monster_damage_take(m, std::move(dam))))
             return nullptr;
@@ -891,14 +895,11 @@ monster* monster_move(monster* m)
         || (player_effect(p, ET_AGGRAVATE_MONSTER) && pos_distance(m->pos, p->pos) <= 14))
         monster_update_player_pos(m, p->pos);
 
-    m->movement += std::max(move_speed(m), 0);
+    m->movement += std::max(monster_speed(m), 0);
     while (m->movement >= 100) {
         m->movement -= 100;
-        if (!take_step(oid))
-            return recall(oid);
-        m = recall(oid);
-        if (!m)
-            return nullptr;
+        if (!take_step(m))
+            return m;
     }
 
     if (m->lastseen != 0)

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <vector>
 
 #include "core/assert.h"
@@ -403,8 +404,10 @@ void monster_unknown_set(monster* m, bool what)
 bool monster_is_carrying_item(const monster* m, item_t type)
 {
     assert_monster(m);
-    for (unsigned i = 0; i < inv_length(m->inv.get()); i++)
-        if (inv_get(m->inv.get(), i)->type == type)
+    if (!m->inv)
+        return false;
+    for (std::uint32_t id : m->inv->content)
+        if (const item* it = game_item_get(morvu, id); it && it->type == type)
             return true;
     return false;
 }
@@ -586,14 +589,29 @@ effect* monster_effect_get(const monster* m, effect_t type)
 int monster_effect(const monster* m, effect_t type)
 {
     morvu_assert(m != nullptr && type < ET_MAX);
-    return effect_query(m->effects, type);
+    // Most monsters hold no effect, and every monster is asked several times a turn.
+    return m->effects.empty() ? 0 : effect_query(m->effects, type);
 }
 
 void monster_effects_expire(monster* m)
 {
     assert_monster(m);
-    // Ending an effect reorders the list: walk a copy and look each one up again.
-    const effect_list ids = m->effects;
+    if (m->effects.empty())
+        return;
+    // Ending an effect reorders the list: walk a copy and look each one up
+    // again. Every monster ages each turn, so the copy stays off the heap
+    // unless the monster holds more effects than any spell gives it.
+    constexpr std::size_t kept = 16;
+    std::array<std::uint32_t, kept> local;
+    effect_list spill;
+    std::span<const std::uint32_t> ids;
+    if (m->effects.size() <= kept) {
+        std::copy(m->effects.begin(), m->effects.end(), local.begin());
+        ids = std::span(local.data(), m->effects.size());
+    } else {
+        spill = m->effects;
+        ids = spill;
+    }
     for (std::uint32_t id : ids) {
         effect* e = game_effect_get(morvu, id);
         if (!e || std::find(m->effects.begin(), m->effects.end(), id) == m->effects.end())

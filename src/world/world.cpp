@@ -37,6 +37,27 @@ std::string name_cut(std::string name)
     return name;
 }
 
+// Every monster's turn, in identifier order. Monsters born during the sweep
+// have identifiers above the last one issued before it and act from the next
+// turn; monsters that died earlier in the sweep do not act again.
+void monsters_sweep(game* g)
+{
+    const std::uint32_t last = g->monster_max_id;
+    auto it = g->monsters.begin();
+    while (it != g->monsters.end() && it->first <= last) {
+        const std::uint32_t id = it->first;
+        const std::size_t count = g->monsters.size();
+        const std::uint32_t issued = g->monster_max_id;
+        if (monster* m = it->second.get(); m->hp > 0)
+            monster_move(m);
+        // A birth or a destruction may have removed the entry under it: find the next one anew.
+        if (g->monsters.size() == count && g->monster_max_id == issued)
+            ++it;
+        else
+            it = g->monsters.upper_bound(id);
+    }
+}
+
 } // namespace
 
 bool game_load()
@@ -154,18 +175,7 @@ void game_spin_the_wheel(game* g)
     if (damage_ptr dam = map_tile_damage(pm, p->pos, player_effect(p, ET_LEVITATION) > 0))
         player_damage_take(p, std::move(dam), PD_MAP, map_tiletype_at(pm, p->pos));
 
-    // A snapshot: monsters born during the sweep act from the next turn.
-    std::vector<std::uint32_t> sweep;
-    sweep.reserve(g->monsters.size());
-    for (const auto& [id, m] : g->monsters)
-        sweep.push_back(id);
-    for (std::uint32_t id : sweep) {
-        monster* m = game_monster_get(g, id);
-        // Monsters killed earlier in this sweep do not act again.
-        if (m && m->hp > 0)
-            monster_move(m);
-    }
-
+    monsters_sweep(g);
     game_remove_dead_monsters(g);
 
     // Spheres may annihilate each other while they roll.

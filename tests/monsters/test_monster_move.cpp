@@ -455,6 +455,22 @@ TEST_F(MonsterLevels, AServantHeadsForTheStairsTowardsThePlayer)
     EXPECT_EQ(servant->pos.z, 2u);
 }
 
+TEST_F(MonsterMove, AServantGoesForTheSeenFoeNearestThePlayer)
+{
+    put_player(at(10, 8));
+    monster* servant = place_monster(at(14, 8), MT_GNOME, MA_WANDER);
+    monster_update_action(servant, MA_SERVE);
+    // Nearest the player of all, but out of the servant's sight.
+    place_monster(at(7, 8), MT_ORC, MA_WANDER);
+    // Both seven cells from the player: the one nearer the servant wins the tie, though registered later.
+    place_monster(at(13, 4), MT_ORC, MA_WANDER);
+    place_monster(at(17, 8), MT_ORC, MA_WANDER);
+
+    servant = monster_move(servant);
+    ASSERT_NE(servant, nullptr);
+    EXPECT_TRUE(pos_identical(servant->pos, at(15, 8)));
+}
+
 TEST_F(MonsterMove, ServiceEndsAfterAHundredTurnsUnlessCharmed)
 {
     monster* servant = place_monster(at(20, 8), MT_GNOME, MA_WANDER);
