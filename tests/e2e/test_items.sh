@@ -38,6 +38,20 @@ wait_said() {
     fail "timed out waiting to be told [$1]"
 }
 
+# pick_up_here: "," on the player's cell; where other items lie there too, the
+# floor window opens and its first row (coins sort first) is taken.
+pick_up_here() {
+    keys ,
+    sleep 0.3
+    if screen | grep -qF "On the floor"; then
+        keys ,
+        sleep 0.3
+    fi
+    if screen | grep -qF "Pick up how many"; then
+        keys Enter
+    fi
+}
+
 player_at() {
     screen | head -n 17 | LC_ALL=C awk '{ x = index($0, "@"); if (x) { print x - 1, NR - 1; exit } }'
 }
@@ -110,12 +124,13 @@ wait_for "T 2"
 set -- $(map_cells '$')
 [ $# -eq 5 ] || fail "no gold to be seen on D1"
 teleport "$1" "$2"
-keys ,
-if screen | grep -qF "Pick up how many"; then
-    keys Enter
-fi
+pick_up_here
 wait_said "gold pieces."
 wait_gone "picking up"
+if screen | grep -qF "On the floor"; then
+    keys Escape
+    wait_gone "On the floor"
+fi
 
 # Up in town, where the townsfolk are no threat, dropped gold comes back by itself:
 # the player stands on the caverns' entrance with the path to the north.
@@ -146,13 +161,14 @@ keys C-l
 set -- $(map_cells '[!?=+*')
 [ $# -eq 5 ] || fail "no item to be seen on D1"
 teleport "$1" "$2"
-keys ,
-wait_said "You pick up"
 # A stack asks how many; the whole stack is the answer offered.
-if screen | grep -qF "Pick up how many"; then
-    keys Enter
-fi
+pick_up_here
+wait_said "You pick up"
 wait_gone "picking up"
+if screen | grep -qF "On the floor"; then
+    keys Escape
+    wait_gone "On the floor"
+fi
 keys d
 wait_for "Choose an item to drop"
 keys '$' Enter
