@@ -66,6 +66,7 @@ std::string damage_to_str(const damage& dam)
 #include "core/game.h"
 #include "core/grammar.h"
 #include "core/random.h"
+#include "items/amulets.h"
 #include "items/items.h"
 #include "items/weapons.h"
 #include "monsters/monsters.h"
@@ -127,13 +128,37 @@ damage_min_max damage_calc_min_max(const player* p, int mt)
     return {low, std::max(low, maximum)};
 }
 
+// The amount that kills whatever it hits.
+constexpr int instant_kill = 10000;
+
+static bool wears_amulet(const player* p, amulet_t type)
+{
+    const item* amulet = p->eq_amulet ? game_item_get(morvu, p->eq_amulet) : nullptr;
+    return amulet && amulet->id == type;
+}
+
 int damage_calc(const player* p, const monster* m)
 {
     const damage_min_max range = damage_calc_min_max(p, m->type);
     const int roll = rand_m_n(range.min_damage, range.max_damage + 1);
     if (!p->eq_weapon)
         return roll;
-    return weapon_blow_damage(p, game_item_get(morvu, p->eq_weapon), m, roll);
+
+    switch (game_item_get(morvu, p->eq_weapon)->id) {
+    case WT_LANCEOFDEATH:
+        return monster_flags(m, DEMON) ? 300 : instant_kill;
+    case WT_VORPALBLADE:
+        if (chance(5) && monster_flags(m, HEAD) && !monster_flags(m, NOBEHEAD)) {
+            log_add_entry(morvu->log.get(), _("You behead %s with your Vorpal Blade!"),
+                          monster_get_name_art(m, ART_DEF, GC_ACC, false).c_str());
+            return instant_kill;
+        }
+        return roll;
+    case WT_SLAYER:
+        return monster_flags(m, DEMON) ? instant_kill : roll;
+    default:
+        return monster_flags(m, DRAGON) && wears_amulet(p, AM_DRAGON_SLAYING) ? 3 * roll : roll;
+    }
 }
 
 std::string fighting_stats_text(player* p)

@@ -2,6 +2,8 @@
 #include "combat/effects.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <optional>
 
 #include "core/assert.h"
@@ -146,6 +148,11 @@ static std::optional<std::int64_t> json_int(const nlohmann::ordered_json& json, 
     return it->get<std::int64_t>();
 }
 
+static bool in_range(std::int64_t value, std::int64_t low, std::int64_t high)
+{
+    return value >= low && value <= high;
+}
+
 effect* effect_deserialize(const nlohmann::ordered_json& json)
 {
     if (!json.is_object() || !json.contains("type") || !json["type"].is_string())
@@ -155,7 +162,10 @@ effect* effect_deserialize(const nlohmann::ordered_json& json)
     const auto turns = json_int(json, "turns");
     const auto amount = json_int(json, "amount");
     const effect_t type = effect_t_value(json["type"].get<std::string>());
-    if (!oid || *oid <= 0 || !start || !turns || !amount || type == ET_NONE)
+    const auto item = json_int(json, "item").value_or(0);
+    if (!oid || !in_range(*oid, 1, UINT32_MAX) || !start || !in_range(*start, 0, UINT32_MAX) || !turns
+        || !in_range(*turns, 0, UINT32_MAX) || !amount || !in_range(*amount, INT32_MIN, INT32_MAX)
+        || !in_range(item, 0, UINT32_MAX) || type == ET_NONE)
         return nullptr;
 
     auto e = std::make_unique<effect>();
@@ -163,9 +173,11 @@ effect* effect_deserialize(const nlohmann::ordered_json& json)
     e->start = static_cast<std::uint32_t>(*start);
     e->turns = static_cast<std::uint32_t>(*turns);
     e->amount = static_cast<std::int32_t>(*amount);
-    e->item = static_cast<std::uint32_t>(json_int(json, "item").value_or(0));
+    e->item = static_cast<std::uint32_t>(item);
     effect* raw = e.get();
-    game_effect_register(morvu, std::move(e), static_cast<std::uint32_t>(*oid));
+    // An identifier given twice comes from a damaged file; the registry refuses it.
+    if (game_effect_register(morvu, std::move(e), static_cast<std::uint32_t>(*oid)) == 0)
+        return nullptr;
     return raw;
 }
 

@@ -1,8 +1,10 @@
 // Timed effects: the effect record, the table of effect types, effect lists.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -153,9 +155,31 @@ bool effect_del(effect_list& list, const effect* e);
 effect* effect_get(const effect_list& list, effect_t type);
 int effect_query(const effect_list& list, effect_t type);
 int effect_expire(effect* e);
+// Whether a timed effect has at most five turns left; permanent ones never fade.
+constexpr bool effect_fading(const effect* e) { return e->turns > 0 && e->turns <= 5; }
+
+// Calls fn(id) for every identifier of the list as it stood, skipping those
+// removed meanwhile: deleting moves the last entry into the gap, so walks
+// that may delete run over a copy.
+template <typename F>
+void effect_list_walk(const effect_list& list, F fn)
+{
+    const effect_list snapshot = list;
+    for (std::uint32_t id : snapshot)
+        if (std::find(list.begin(), list.end(), id) != list.end())
+            fn(id);
+}
 
 nlohmann::ordered_json effect_serialize(const effect* e);
 // Registers the stored effect under its identifier; none when malformed.
 effect* effect_deserialize(const nlohmann::ordered_json& json);
 nlohmann::ordered_json effects_serialize(const effect_list& list);
 bool effects_deserialize(const nlohmann::ordered_json& json, effect_list& list);
+
+// The player's side of effects, beside the player's other effect functions.
+struct player;
+// Adds or removes every effect of an item's list; an absent list does nothing.
+void player_effects_add(player* p, const effect_list* list);
+void player_effects_del(player* p, const effect_list* list);
+// The descriptions of the player's effects in list order, each once.
+std::vector<std::string> player_effect_text(const player* p);

@@ -32,9 +32,10 @@ int ammo_damage(const item* ammo)
     return std::max(0, ammos[ammo->id].damage + item_condition_bonus(ammo));
 }
 
-int weapon_blow_damage(const player*, const item*, const monster*, int roll)
+// Weapons carry no spell charges yet.
+monster* weapon_apply_charge(player*, const item*, monster* m)
 {
-    return roll;
+    return m;
 }
 
 int weapon_fire(player* p)

@@ -116,8 +116,9 @@ bool weapon_is_ranged(const item* weapon);
 int ammo_accuracy(const item* ammo);
 // Base damage and condition, never below 0.
 int ammo_damage(const item* ammo);
-// A melee blow with the weapon for the rolled damage: special weapons change it.
-int weapon_blow_damage(const player* p, const item* weapon, const monster* m, int roll);
+// Casts the spell charges a wielded weapon carries at the monster it hit;
+// returns the monster, or none when that killed it.
+monster* weapon_apply_charge(player* p, const item* weapon, monster* m);
 // Fires the wielded ranged weapon at a chosen target; returns the turns taken.
 int weapon_fire(player* p);
 // Swaps the wielded and the secondary weapon.

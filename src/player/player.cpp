@@ -264,6 +264,8 @@ void apply_instantly(player* p, effect* e)
     case ET_DEC_STR:
     case ET_DEC_WIS:
         change_attribute(p, type, e->amount);
+        if (type == ET_INC_STR || type == ET_DEC_STR)
+            player_inv_weight_recalc(p->inventory.get(), nullptr);
         break;
     case ET_INC_RND:
         for (int i = 0; i < e->amount; i++)
@@ -367,7 +369,7 @@ bool player_effect_del(player* p, effect* e)
     const int strength = player_get_str(p);
     if (!effect_del(p->effects, e))
         return false;
-    const char* msg = e->amount >= 0 ? effect_get_msg_stop(e) : effect_get_msg_start(e);
+    const char* msg = e->amount > 0 ? effect_get_msg_stop(e) : e->amount < 0 ? effect_get_msg_start(e) : nullptr;
     if (msg)
         log_add_entry(morvu->log.get(), "%s", msg);
     if (player_get_str(p) != strength)
@@ -375,6 +377,41 @@ bool player_effect_del(player* p, effect* e)
     if (!e->item)
         effect_destroy(e);
     return true;
+}
+
+void player_effects_add(player* p, const effect_list* list)
+{
+    morvu_assert(p != nullptr);
+    if (!list)
+        return;
+    effect_list_walk(*list, [p](std::uint32_t id) {
+        if (effect* e = game_effect_get(morvu, id))
+            player_effect_add(p, e);
+    });
+}
+
+void player_effects_del(player* p, const effect_list* list)
+{
+    morvu_assert(p != nullptr);
+    if (!list)
+        return;
+    effect_list_walk(*list, [p](std::uint32_t id) {
+        if (effect* e = game_effect_get(morvu, id))
+            player_effect_del(p, e);
+    });
+}
+
+std::vector<std::string> player_effect_text(const player* p)
+{
+    morvu_assert(p != nullptr);
+    std::vector<std::string> texts;
+    for (std::uint32_t id : p->effects) {
+        const effect* e = game_effect_get(morvu, id);
+        const char* desc = e ? effect_get_desc(e) : nullptr;
+        if (desc && std::find(texts.begin(), texts.end(), desc) == texts.end())
+            texts.emplace_back(desc);
+    }
+    return texts;
 }
 
 namespace {

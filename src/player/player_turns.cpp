@@ -20,6 +20,7 @@
 #include "items/inventory.h"
 #include "items/items.h"
 #include "items/weapons.h"
+#include "monsters/monster_move.h"
 #include "monsters/monsters.h"
 #include "player/player.h"
 #include "world/world.h"
@@ -29,18 +30,16 @@ namespace {
 // Counts down the player's effects by one world turn.
 void player_effects_expire(player* p)
 {
-    // Removing an effect moves the last one into its place: walk a copy.
-    const effect_list snapshot = p->effects;
-    for (std::uint32_t id : snapshot) {
+    effect_list_walk(p->effects, [p](std::uint32_t id) {
         effect* e = game_effect_get(morvu, id);
-        if (!e || std::find(p->effects.begin(), p->effects.end(), id) == p->effects.end())
-            continue;
-        if (e->type != ET_TRAPPED && effect_expire(e) == -1) {
+        if (!e || e->type == ET_TRAPPED)
+            return;
+        if (effect_expire(e) == -1) {
             player_effect_del(p, e);
-            continue;
+            return;
         }
         if (e->turns != 5)
-            continue;
+            return;
         if (e->type == ET_WALL_WALK) {
             log_add_entry(morvu->log.get(), "`LUMINOUS_RED`%s`end`", _("Your attunement to the walls is fading!"));
             p->attacked = true;
@@ -48,7 +47,7 @@ void player_effects_expire(player* p)
             log_add_entry(morvu->log.get(), "`LUMINOUS_RED`%s`end`", _("You are starting to drift towards the ground!"));
             p->attacked = true;
         }
-    }
+    });
 }
 
 void player_regenerate(player* p)
@@ -113,6 +112,19 @@ sobject_t arrival_object(unsigned from, unsigned to)
     if (to < from)
         return to == 0 ? LS_CAVERNS_ENTRY : LS_STAIRSDOWN;
     return to == 1 ? LS_CAVERNS_EXIT : LS_STAIRSUP;
+}
+
+// A blow may break the wielded weapon.
+void weapon_break_maybe(player* p, item* weapon)
+{
+    if (!chance(item_fragility(weapon)))
+        return;
+    const std::string name = noun_phrase(_(weapons[weapon->id].name), ART_POSS, GC_NOM, false, true);
+    log_add_entry(morvu->log.get(), _("`LIGHT_MAGENTA`%s breaks!`end`"), name.c_str());
+    player_item_unequip(p, nullptr, weapon, true);
+    inv_del_oid(&p->inventory, weapon->oid);
+    item_destroy(weapon);
+    p->stats.weapons_wasted++;
 }
 
 bool is_threat_in_view(const player* p)
@@ -316,22 +328,15 @@ int player_attack(player* p, monster* m)
     log_add_entry(morvu->log.get(), _("You hit %s."), monster_get_name_art(m, ART_DEF, GC_ACC, false).c_str());
     damage_ptr dam = damage_new(DAM_PHYSICAL, ATT_WEAPON, damage_calc(p, m), DAMO_PLAYER, p);
 
-    if (p->eq_weapon && monster_type_flags(m->type, METALLIVORE)) {
+    if (p->eq_weapon && monster_flags(m, METALLIVORE)) {
         item* weapon = game_item_get(morvu, p->eq_weapon);
-        if (!item_erode(&p->inventory, weapon, IET_RUST, true))
-            p->stats.weapons_wasted++;
-    }
-    if (p->eq_weapon) {
-        item* weapon = game_item_get(morvu, p->eq_weapon);
-        if (chance(item_fragility(weapon))) {
-            const std::string name = str_capitalize_first(item_describe_gc(weapon, true, true, false, GC_NOM));
-            log_add_entry(morvu->log.get(), _("`LIGHT_MAGENTA`%s breaks!`end`"), name.c_str());
-            player_item_unequip(p, nullptr, weapon, true);
-            inv_del_oid(&p->inventory, weapon->oid);
-            item_destroy(weapon);
+        if (!item_erode(&p->inventory, weapon, IET_RUST, true)) {
+            p->eq_weapon = 0;
             p->stats.weapons_wasted++;
         }
     }
+    if (p->eq_weapon)
+        weapon_break_maybe(p, game_item_get(morvu, p->eq_weapon));
 
     if (effect* stealth = player_effect_get(p, ET_STEALTH))
         player_effect_del(p, stealth);
@@ -339,11 +344,30 @@ int player_attack(player* p, monster* m)
         monster_effect_del(m, held);
 
     const std::uint32_t oid = m->oid;
-    if (!monster_damage_take(m, std::move(dam)))
+    const monster_t type = m->type;
+    const auto kills = p->stats.monsters_killed[type];
+    if (!monster_damage_take(m, std::move(dam))) {
+        // The death with its credit comes once, whether the damage handling gave it or not.
+        if (p->stats.monsters_killed[type] == kills)
+            monster_die(m, p);
+        if (p->stats.monsters_killed[type] == kills && m->action != MA_SERVE) {
+            player_exp_gain(p, monster_data[type].exp);
+            p->stats.monsters_killed[type]++;
+        }
         return 1;
+    }
     p->ptarget = oid;
 
-    if (player_effect(p, ET_INVISIBILITY) && !monster_type_flags(m->type, INFRAVISION))
+    if (p->eq_weapon) {
+        const bool lance = game_item_get(morvu, p->eq_weapon)->id == WT_LANCEOFDEATH;
+        if (!weapon_apply_charge(p, game_item_get(morvu, p->eq_weapon), m))
+            return 1;
+        if (lance && monster_in_sight(m))
+            log_add_entry(morvu->log.get(), _("Your lance of death tickles %s!"),
+                          monster_get_name_art(m, ART_DEF, GC_ACC, false).c_str());
+    }
+
+    if (player_effect(p, ET_INVISIBILITY) && !monster_flags(m, INFRAVISION))
         m->player_pos = p->pos;
     return 1;
 }

@@ -237,7 +237,7 @@ void paint_effects(const player* p)
             text = text_cut(text, width);
             text_replace_last(text, ".");
         }
-        const bool fading = (e->type == ET_WALL_WALK || e->type == ET_LEVITATION) && e->turns <= 5;
+        const bool fading = (e->type == ET_WALL_WALK || e->type == ET_LEVITATION) && effect_fading(e);
         if (fading)
             text = "`LUMINOUS_RED`" + text + "`end`";
         else if (e->type >= ET_DEC_CON)
