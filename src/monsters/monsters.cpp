@@ -693,6 +693,8 @@ effect* monster_effect_add(monster* m, effect* e)
         return nullptr;
     }
 
+    // A permanent effect comes without a word.
+    const bool told = e->turns != 0;
     effect* kept = effect_add(m->effects, e);
     if (type == ET_CONFUSION)
         impose_action(m, MA_CONFUSION);
@@ -700,7 +702,7 @@ effect* monster_effect_add(monster* m, effect* e)
         impose_action(m, MA_SERVE);
     else if (restrains(type))
         impose_action(m, MA_REMAIN);
-    if (kept && seen)
+    if (kept && seen && told)
         log_monster_message(m, msg);
     return kept;
 }

@@ -410,6 +410,7 @@ TEST_F(MonsterAttack, AMonsterKilledByBreathInTheSweepNeverActsAgain)
     const std::string text = told();
     const std::size_t death = text.find("The jackal dies!");
     ASSERT_NE(death, std::string::npos) << text;
+    EXPECT_LT(text.find("The red dragon breathes"), death) << text;
     EXPECT_EQ(text.find("The jackal bites", death), std::string::npos) << text;
 }
 
