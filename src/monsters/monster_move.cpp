@@ -18,6 +18,7 @@
 #include "dungeon/pathfinding.h"
 #include "items/items.h"
 #include "items/weapons.h"
+#include "monsters/monster_attack.h"
 #include "player/player.h"
 
 namespace {
@@ -816,39 +817,6 @@ std::string monster_get_fortune(const std::string& file)
     if (cache.lines.empty())
         return _("Help me! The fortune file is empty!");
     return cache.lines[rand_0n(static_cast<std::uint32_t>(cache.lines.size()))];
-}
-
-// The attacks themselves come with the monsters' fighting; until then an attack does nothing.
-void monster_player_attack(monster* m, player* p)
-{
-    morvu_assert(m != nullptr && p != nullptr);
-}
-
-bool monster_player_ranged_attack(monster* m, player* p)
-{
-    morvu_assert(m != nullptr && p != nullptr);
-    return false;
-}
-
-void monster_attack_monster(monster* attacker, monster* target)
-{
-    morvu_assert(attacker != nullptr && target != nullptr);
-}
-
-// Death for now only takes the monster off the map; loot and experience come with the fighting.
-monster* monster_die(monster* m, player* p)
-{
-    morvu_assert(m != nullptr);
-    if (monster_in_sight(m) || (p && m->pos.z == p->pos.z && map_pos_is_visible(map_of(m), p->pos, m->pos))) {
-        const bool dismissed = m->action == MA_SERVE && m->number == 0;
-        log_add_entry(mlog(), dismissed ? _("%s disappears!") : _("%s dies!"), subject(m).c_str());
-    }
-    if (pos_valid(m->pos) && map_tile_at(map_of(m), m->pos)->m_oid == m->oid)
-        map_set_monster_at(map_of(m), m->pos, nullptr);
-    if (m->hp > 0)
-        m->hp = 0;
-    morvu->dead_monsters.push_back(m->oid);
-    return nullptr;
 }
 
 // Traps do not yet catch monsters.

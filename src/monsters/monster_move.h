@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/position.h"
+#include "monsters/monster_attack.h"
 #include "monsters/monsters.h"
 
 struct map;
@@ -40,13 +41,5 @@ bool monster_weapon_wield(monster* m);
 // A line of the fortune file, read once and kept; a clear text when the file is missing or empty.
 std::string monster_get_fortune(const std::string& file);
 
-// Attacks, death and monster traps, as far as behaviour needs them now.
-// A melee attack at where the monster believes the player is.
-void monster_player_attack(monster* m, player* p);
-// One try at a ranged attack; true when it used the step.
-bool monster_player_ranged_attack(monster* m, player* p);
-void monster_attack_monster(monster* attacker, monster* target);
-// Kills the monster; p is the player when the player gets the credit. Always returns none.
-monster* monster_die(monster* m, player* p);
 // Springs the trap under the monster; none when it did not survive.
 monster* monster_trap_trigger(monster* m);

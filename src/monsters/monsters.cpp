@@ -14,6 +14,7 @@
 #include "dungeon/map.h"
 #include "items/items.h"
 #include "items/weapons.h"
+#include "monsters/monster_attack.h"
 #include "player/player.h"
 
 monster::monster() = default;
@@ -198,6 +199,133 @@ void log_monster_message(const monster* m, const char* msg)
     log_add_entry(morvu->log.get(), msg, name.c_str());
 }
 
+
+bool cell_seen_by(const player* p, position pos)
+{
+    return p && pos.z == p->pos.z && !player_effect(p, ET_BLINDNESS) && p->fv && fov_get(p->fv.get(), pos);
+}
+
+void log_seen(const monster* m, const char* fmt)
+{
+    if (monster_in_sight(m))
+        log_add_entry(morvu->log.get(), fmt, monster_get_name_art(m, ART_DEF, GC_NOM, true).c_str());
+}
+
+// Where the blood of a blow lands: beyond the monster as seen from the attacker, or on its own cell.
+position blood_cell(const monster* m, const damage& dam)
+{
+    position from = pos_invalid;
+    if (dam.dam_origin.ot == DAMO_PLAYER && dam.dam_origin.originator)
+        from = static_cast<const player*>(dam.dam_origin.originator)->pos;
+    else if (dam.dam_origin.ot == DAMO_MONSTER && dam.dam_origin.originator)
+        from = static_cast<const monster*>(dam.dam_origin.originator)->pos;
+    if (!pos_valid(from) || from.z != m->pos.z || pos_identical(from, m->pos))
+        return m->pos;
+    return pos_move(m->pos, pos_dir(from, m->pos));
+}
+
+bool bleeds(const monster* m) { return monster_flags(m, HEAD) && !monster_flags(m, UNDEAD | DEMON); }
+
+// Fire, cold and acid lose a tenth per level of a resisting kind, up to all of it.
+int elemental_share(const monster* m, int amount)
+{
+    const int tenths = std::min(monster_level(m), 10);
+    const int reduction = static_cast<int>(static_cast<float>(tenths * 10) * (static_cast<float>(amount) / 100.0f));
+    return amount - reduction;
+}
+
+int resisted_amount(monster* m, const damage& dam)
+{
+    int amount = dam.amount;
+    switch (dam.type) {
+    case DAM_PHYSICAL:
+        amount -= monster_ac(m);
+        if (amount <= 0) {
+            log_seen(m, _("%s isn't hurt."));
+            return 0;
+        }
+        if (bleeds(m)) {
+            const position stain = blood_cell(m, dam);
+            if (pos_valid(stain))
+                map_spill_set(game_map(morvu, m->pos.z), stain, BLOOD_RED);
+        }
+        return amount;
+    case DAM_MAGICAL:
+        if (!monster_flags(m, RES_MAGIC))
+            return amount;
+        amount /= std::max(monster_level(m), 1);
+        log_seen(m, amount <= 0 ? _("%s resists the magic.") : _("%s partly resists the magic."));
+        return amount;
+    case DAM_FIRE:
+        if (!monster_flags(m, RES_FIRE))
+            return amount;
+        amount = elemental_share(m, amount);
+        log_seen(m, amount <= 0 ? _("%s resists the flames.") : _("%s partly resists the flames."));
+        return amount;
+    case DAM_COLD:
+        if (!monster_flags(m, RES_COLD))
+            return amount;
+        amount = elemental_share(m, amount);
+        log_seen(m, amount <= 0 ? _("%s loves the cold.") : _("%s partly resists the cold."));
+        return amount;
+    case DAM_ACID:
+        if (!monster_flags(m, RES_ACID))
+            return amount;
+        amount = elemental_share(m, amount);
+        log_seen(m, amount <= 0 ? _("%s resists the acid.") : _("%s partly resists the acid."));
+        return amount;
+    case DAM_WATER:
+        return monster_flags(m, SWIM) ? 0 : amount;
+    case DAM_ELECTRICITY:
+        if (monster_flags(m, RES_ELEC)) {
+            log_seen(m, _("%s is not affected!"));
+            return 0;
+        }
+        return monster_flags(m, FLY) || monster_effect(m, ET_LEVITATION) ? amount * 2 : amount;
+    default:
+        return amount;
+    }
+}
+
+// A hurt metamorph takes the shape of a dragon, a naga, an urchin or a demon
+// lord, keeping its share of hit points. A new shape without hands for a
+// weapon drops it: it leaves the pack and the hand for the floor.
+void metamorph_transform(monster* m, bool by_player)
+{
+    const monster_t old = m->type;
+    const bool old_seen = monster_in_sight(m);
+    const float share = std::max(static_cast<float>(m->hp) / static_cast<float>(m->hp_max), 0.1f);
+    m->type = static_cast<monster_t>(MT_BRONZE_DRAGON + rand_0n(9));
+    m->hp_max = std::max(divert(monster_type_hp_max(m->type), 10), 1);
+    m->hp = std::max(static_cast<int>(share * static_cast<float>(m->hp_max)), 1);
+
+    item* dropped = nullptr;
+    if (!kind_has_attack(m->type, ATT_WEAPON) && m->eq_weapon)
+        if ((dropped = game_item_get(morvu, m->eq_weapon))) {
+            inv_del_oid(&m->inv, dropped->oid);
+            m->eq_weapon = 0;
+            dropped->picked_up = 0;
+        }
+    const bool new_seen = monster_in_sight(m);
+    const std::string old_name = str_capitalize_first(monster_type_name_art(old, ART_DEF, GC_NOM));
+    if (by_player && (old_seen || new_seen)) {
+        if (dropped && old_seen)
+            log_add_entry(morvu->log.get(), _("%s drops %s."), old_name.c_str(),
+                          item_describe_art(dropped, player_item_known(morvu->p.get(), dropped), dropped->count == 1,
+                                            ART_INDEF, GC_ACC)
+                              .c_str());
+        if (old_seen && new_seen)
+            log_add_entry(morvu->log.get(), _("%s turns into %s!"), old_name.c_str(),
+                          monster_type_name_art(m->type, ART_INDEF, GC_ACC).c_str());
+        else if (old_seen)
+            log_add_entry(morvu->log.get(), _("%s vanishes!"), old_name.c_str());
+        else
+            log_add_entry(morvu->log.get(), _("%s suddenly appears!"),
+                          str_capitalize_first(monster_type_name_art(m->type, ART_INDEF, GC_NOM)).c_str());
+    }
+    if (dropped)
+        inv_add(map_ilist_at(game_map(morvu, m->pos.z), m->pos), dropped);
+}
 } // namespace
 
 const char* monster_flag_string(std::uint32_t flag)
@@ -518,14 +646,27 @@ bool monster_pos_set(monster* m, map* mp, position target)
 monster* monster_damage_take(monster* m, damage_ptr dam)
 {
     morvu_assert(m != nullptr && dam != nullptr);
-    if (dam->type <= DAM_ELECTRICITY)
-        m->hp -= dam->amount;
+    // Already dying: a second blow neither hurts nor kills again.
+    if (m->hp <= 0)
+        return nullptr;
+    player* p = morvu->p.get();
+    player* owner = dam->dam_origin.ot == DAMO_PLAYER ? p : nullptr;
+    const bool cell_seen = cell_seen_by(p, m->pos);
+    if (morvu->wizard && cell_seen)
+        log_add_entry(morvu->log.get(), "%s", damage_to_str(*dam).c_str());
+
+    const int amount = resisted_amount(m, *dam);
+    const int lost = std::min(std::max(amount, 0), std::max(m->hp, 0));
+    m->hp -= std::max(amount, 0);
+    if (morvu->wizard && cell_seen)
+        log_add_entry(morvu->log.get(), _("[applied: %d]"), lost);
+
+    if (m->type == MT_METAMORPH && lost > 0 && m->hp > 0 && m->hp * 5 < m->hp_max * 4)
+        metamorph_transform(m, owner != nullptr);
+
     if (m->hp > 0)
         return m;
-    // The dead leave the map now and the registry at the end of the turn.
-    if (pos_valid(m->pos))
-        map_set_monster_at(game_map(morvu, m->pos.z), m->pos, nullptr);
-    morvu->dead_monsters.push_back(m->oid);
+    monster_die(m, owner);
     return nullptr;
 }
 
@@ -552,6 +693,8 @@ effect* monster_effect_add(monster* m, effect* e)
         return nullptr;
     }
 
+    // A permanent effect comes without a word.
+    const bool told = e->turns != 0;
     effect* kept = effect_add(m->effects, e);
     if (type == ET_CONFUSION)
         impose_action(m, MA_CONFUSION);
@@ -559,7 +702,7 @@ effect* monster_effect_add(monster* m, effect* e)
         impose_action(m, MA_SERVE);
     else if (restrains(type))
         impose_action(m, MA_REMAIN);
-    if (kept && seen)
+    if (kept && seen && told)
         log_monster_message(m, msg);
     return kept;
 }

@@ -359,8 +359,11 @@ std::string monster_type_plural_name(monster_t type, unsigned count);
 map_element_t monster_placement_kind(const monster* m);
 bool monster_valid_dest(const map* m, position pos, map_element_t element);
 bool monster_pos_set(monster* m, map* mp, position target);
-// Applies the damage; none when the monster died.
+// Applies the damage after resistances; none when the monster died.
 monster* monster_damage_take(monster* m, damage_ptr dam);
+// Turns the monster into a kind of at most max_level that is not genocided;
+// none when the new kind cannot live on its cell and died there.
+monster* monster_polymorph(monster* m, int max_level);
 
 // Timed effects. Adding returns the effect now held, or none (an immune kind,
 // a one-turn effect that acted at once, a merge that changed nothing).

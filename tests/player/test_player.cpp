@@ -127,6 +127,8 @@ TEST_F(Player, GoldCountsInContainers)
 TEST_F(Player, MovementPointsAndSpeed)
 {
     clear_level();
+    // Monsters born on the level during the turns may fight the player: they must not end the game.
+    p()->hp = 100000;
     // Slowness and burden lower the speed through effects; the world waits on the player's points.
     struct {
         int speed;
