@@ -175,11 +175,3 @@ nlohmann::ordered_json effect_serialize(const effect* e);
 effect* effect_deserialize(const nlohmann::ordered_json& json);
 nlohmann::ordered_json effects_serialize(const effect_list& list);
 bool effects_deserialize(const nlohmann::ordered_json& json, effect_list& list);
-
-// The player's side of effects, beside the player's other effect functions.
-struct player;
-// Adds or removes every effect of an item's list; an absent list does nothing.
-void player_effects_add(player* p, const effect_list* list);
-void player_effects_del(player* p, const effect_list* list);
-// The descriptions of the player's effects in list order, each once.
-std::vector<std::string> player_effect_text(const player* p);

@@ -194,6 +194,11 @@ const char* player_get_level_desc(const player* p);
 // Effects acting on the player.
 effect* player_effect_add(player* p, effect* e);
 bool player_effect_del(player* p, effect* e);
+// Adds or removes every effect of an item's list; an absent list does nothing.
+void player_effects_add(player* p, const effect_list* list);
+void player_effects_del(player* p, const effect_list* list);
+// The descriptions of the player's effects in list order, each once.
+std::vector<std::string> player_effect_text(const player* p);
 
 // Damage, death and experience.
 void player_damage_take(player* p, damage_ptr dam, player_cod cause_type, int cause);

@@ -20,7 +20,7 @@
 #include "items/inventory.h"
 #include "items/items.h"
 #include "items/weapons.h"
-#include "monsters/monster_move.h"
+#include "monsters/monster_attack.h"
 #include "monsters/monsters.h"
 #include "player/player.h"
 #include "world/world.h"
@@ -343,19 +343,10 @@ int player_attack(player* p, monster* m)
     if (effect* held = effect_get(m->effects, ET_HOLD_MONSTER))
         monster_effect_del(m, held);
 
+    // A killing blow brings the death, its messages and the player's credit.
     const std::uint32_t oid = m->oid;
-    const monster_t type = m->type;
-    const auto kills = p->stats.monsters_killed[type];
-    if (!monster_damage_take(m, std::move(dam))) {
-        // The death with its credit comes once, whether the damage handling gave it or not.
-        if (p->stats.monsters_killed[type] == kills)
-            monster_die(m, p);
-        if (p->stats.monsters_killed[type] == kills && m->action != MA_SERVE) {
-            player_exp_gain(p, monster_data[type].exp);
-            p->stats.monsters_killed[type]++;
-        }
+    if (!monster_damage_take(m, std::move(dam)))
         return 1;
-    }
     p->ptarget = oid;
 
     if (p->eq_weapon) {

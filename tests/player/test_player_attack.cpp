@@ -71,16 +71,18 @@ TEST_F(PlayerAttack, HitsAndMissesAtTheirOdds)
 TEST_F(PlayerAttack, AHitEndsStealthAndHoldingAndMarksTheTarget)
 {
     sure_hits();
-    monster* troll = place_monster(pos_new(31, 8, 2), MT_TROLL);
+    // A gnome's skin does not turn a blow.
+    monster* gnome = place_monster(pos_new(31, 8, 2), MT_GNOME);
+    gnome->hp = gnome->hp_max = 50;
     give_effect(p, ET_STEALTH, 1, 100);
     effect* held = effect_new(ET_HOLD_MONSTER);
-    effect_add(troll->effects, held);
-    EXPECT_EQ(player_attack(p, troll), 1);
+    effect_add(gnome->effects, held);
+    EXPECT_EQ(player_attack(p, gnome), 1);
     EXPECT_EQ(player_effect(p, ET_STEALTH), 0);
-    EXPECT_EQ(effect_query(troll->effects, ET_HOLD_MONSTER), 0);
-    EXPECT_EQ(p->ptarget, troll->oid);
-    EXPECT_EQ(troll->hp, monster_data[MT_TROLL].hp_max - 3);
-    EXPECT_NE(news().find("You hit the troll."), std::string::npos);
+    EXPECT_EQ(effect_query(gnome->effects, ET_HOLD_MONSTER), 0);
+    EXPECT_EQ(p->ptarget, gnome->oid);
+    EXPECT_EQ(gnome->hp, 47);
+    EXPECT_NE(news().find("You hit the gnome."), std::string::npos);
 }
 
 TEST_F(PlayerAttack, AKillGivesExperienceOnce)
@@ -103,18 +105,19 @@ TEST_F(PlayerAttack, AKillGivesExperienceOnce)
 TEST_F(PlayerAttack, AFragileWeaponBreaks)
 {
     sure_hits();
-    monster* troll = place_monster(pos_new(31, 8, 2), MT_TROLL);
+    monster* gnome = place_monster(pos_new(31, 8, 2), MT_GNOME);
+    gnome->hp = gnome->hp_max = 50;
     item* dagger = weapon();
     const std::uint32_t oid = dagger->oid;
     dagger->cursed = 1;
     dagger->burnt = dagger->corroded = dagger->rusty = 2;
-    player_attack(p, troll);
+    player_attack(p, gnome);
     EXPECT_EQ(p->eq_weapon, 0u);
     EXPECT_EQ(game_item_get(morvu, oid), nullptr);
     EXPECT_EQ(p->stats.weapons_wasted, 1u);
     EXPECT_NE(news().find("`LIGHT_MAGENTA`Your dagger breaks!`end`"), std::string::npos);
     // The blow still lands, dealt with the worn-out dagger.
-    EXPECT_EQ(troll->hp, monster_data[MT_TROLL].hp_max - 1);
+    EXPECT_EQ(gnome->hp, 49);
 }
 
 TEST_F(PlayerAttack, AMetalEaterRustsTheWeaponAway)
@@ -142,7 +145,7 @@ TEST_F(PlayerAttack, TheLanceOfDeathTicklesADemon)
     give_effect(p, ET_INFRAVISION, 1, 100); // the lord is invisible
     player_update_fov(p);
     player_attack(p, lord);
-    EXPECT_EQ(lord->hp, 700);
+    EXPECT_EQ(lord->hp, 1000 - (300 - monster_ac(lord))) << "its armour takes its share";
     EXPECT_NE(news().find("Your lance of death tickles the type I demon lord!"), std::string::npos);
 
     monster* bat = place_monster(pos_new(29, 8, 2), MT_GIANT_BAT);
