@@ -1,5 +1,5 @@
-# The end of a game: a wizard poisoned by a foul fountain is asked "Really die?", lives
-# on after "no" and dies after "yes"; the main menu then offers a new game, and a key
+# The end of a game: a wizard fighting on D1 at a deadly difficulty is asked "Really die?",
+# lives on after "no" and dies after "yes"; the main menu then offers a new game, and a key
 # typed while dying does not start it.
 . "$(dirname "$0")/lib.sh"
 
@@ -18,38 +18,52 @@ turn() {
     screen | sed -n 19p | sed -n 's/.*T \([0-9][0-9]*\).*/\1/p'
 }
 
-repeat() {
-    n=$2
-    out=""
-    while [ "$n" -gt 0 ]; do
-        out="$out $1"
-        n=$((n - 1))
-    done
-    [ -z "$out" ] || keys $out
+# The key that attacks a monster next to the player, or nothing: monsters are the
+# letters of the map (O is the way back to town).
+attack_key() {
+    set -- $(player_at)
+    screen | head -n 17 | LC_ALL=C awk -v px="$1" -v py="$2" '
+        NR - 1 >= py - 1 && NR - 1 <= py + 1 { row[NR - 1] = $0 }
+        END {
+            split("y k u h . l b j n", key, " ")
+            i = 0
+            for (dy = -1; dy <= 1; dy++)
+                for (dx = -1; dx <= 1; dx++) {
+                    i++
+                    c = substr(row[py + dy], px + dx + 1, 1)
+                    if ((dx || dy) && c ~ /[A-Za-z]/ && c != "O") {
+                        print key[i]
+                        exit
+                    }
+                }
+        }'
 }
 
-# teleport X Y: the wizard's teleport, with the cursor walked from the player.
-teleport() {
-    set -- "$1" "$2" $(player_at)
-    keys C-t
-    wait_for "Choose a position to teleport to."
-    dx=$(($1 - $3))
-    dy=$(($2 - $4))
-    if [ $dx -gt 0 ]; then repeat l $dx; else repeat h $((-dx)); fi
-    if [ $dy -gt 0 ]; then repeat j $dy; else repeat k $((-dy)); fi
-    keys Enter
-    wait_gone "Choose a position to teleport to."
-}
-
-# Washes at the fountain, one turn at a time, until the game asks whether to die.
-wash_until_asked() {
+# Fights whatever comes near, searching a few turns at a time otherwise, until the game
+# asks whether to die; a level where nothing comes, or only what cannot kill, is left
+# for the next one down.
+fight_until_asked() {
     i=0
-    while [ $i -lt 600 ]; do
+    quiet=0
+    busy=0
+    while [ $i -lt 800 ]; do
         if screen | grep -qF "Really die?"; then
             return 0
         fi
         t=$(turn)
-        keys F
+        k=$(attack_key)
+        if [ -n "$k" ] && [ $busy -lt 60 ]; then
+            quiet=0
+            busy=$((busy + 1))
+            keys "$k"
+        elif [ $quiet -ge 40 ] || [ $busy -ge 60 ]; then
+            quiet=0
+            busy=0
+            keys -- -
+        else
+            quiet=$((quiet + 1))
+            keys s
+        fi
         j=0
         while [ "$(turn)" = "$t" ] && [ $j -lt 100 ] && ! screen | grep -qF "Really die?"; do
             sleep 0.05
@@ -57,10 +71,10 @@ wash_until_asked() {
         done
         i=$((i + 1))
     done
-    fail "the foul water never killed"
+    fail "no monster ever killed the player"
 }
 
-# At this difficulty the first drop of poison is deadly.
+# At this difficulty every monster's blow is deadly.
 mkdir -p "$XDG_CONFIG_HOME/morvu"
 printf '[morvu]\nname=Tester\ngender=f\nstats=a\ndifficulty=60\n' > "$XDG_CONFIG_HOME/morvu/morvu.ini"
 start_game -w
@@ -69,39 +83,29 @@ keys Escape
 wait_for "a) New Game"
 keys a
 wait_for "Welcome to Morvu 0.8.0!"
-keys C-f
+keys -- -
+wait_for "Lvl: D1"
 
-# The deepest level with a fountain to be seen, where the water is at its foulest.
-fountain=0
-level=0
-while [ $level -lt 10 ]; do
-    keys -- -
-    level=$((level + 1))
-    wait_for "Lvl: D$level"
-    keys C-l
-    sleep 0.2
-    [ -n "$(map_cell '{')" ] && fountain=$level
-done
-[ $fountain -gt 0 ] || fail "no fountain on any cavern level"
-while [ $level -gt $fountain ]; do
-    keys +
-    level=$((level - 1))
-    wait_for "Lvl: D$level"
-done
-keys C-l
-sleep 0.2
-set -- $(map_cell '{')
-teleport "$1" "$2"
-
-wash_until_asked
-expect_contains "$(screen | tr '\n' ' ' | tr -s ' ')" "You die..." "the death message"
+fight_until_asked
+# A drained life fades to gray; every other death here is plain.
+said=$(screen | tr '\n' ' ' | tr -s ' ')
+case "$said" in
+*"You die..."* | *"You fade to gray..."*) ;;
+*) fail "no death message in [$said]" ;;
+esac
+# Saved, but the monster next to the player may strike again at once and the
+# question come back.
 keys n
-wait_gone "Really die?"
-wait_for "WIZARD MODE. You stay alive."
+i=0
+until screen | tr '\n' ' ' | tr -s ' ' | grep -qF "WIZARD MODE. You stay alive."; do
+    [ $i -lt 100 ] || fail "no word of staying alive"
+    sleep 0.1
+    i=$((i + 1))
+done
 
 # Dying for good, with a key typed at once after the answer: it belongs to the
 # game that ended and must not start the next one.
-wash_until_asked
+fight_until_asked
 keys y a
 wait_for "a) New Game"
 sleep 1
