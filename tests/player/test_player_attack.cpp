@@ -32,19 +32,6 @@ protected:
     // A hit chance of 100 % against ordinary kinds.
     void sure_hits() { p->level = 30; }
 
-    // What the player was told since the last call, without surrounding blanks.
-    std::string news()
-    {
-        std::string text = told();
-        morvu->log->entries.clear();
-        morvu->log->buffer.clear();
-        morvu->log->lastmsg.reset();
-        const auto first = text.find_first_not_of(" \n");
-        if (first == std::string::npos)
-            return "";
-        return text.substr(first, text.find_last_not_of(" \n") - first + 1);
-    }
-
     player* p = nullptr;
 };
 

@@ -66,3 +66,16 @@ inline std::string told()
         text += entry.message + "\n";
     return text + morvu->log->buffer;
 }
+
+// What the player was told since the last call, without surrounding blanks; the log is emptied.
+inline std::string news()
+{
+    std::string text = told();
+    morvu->log->entries.clear();
+    morvu->log->buffer.clear();
+    morvu->log->lastmsg.reset();
+    const auto first = text.find_first_not_of(" \n");
+    if (first == std::string::npos)
+        return "";
+    return text.substr(first, text.find_last_not_of(" \n") - first + 1);
+}
