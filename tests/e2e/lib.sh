@@ -76,6 +76,12 @@ screen() {
     tmux capture-pane -p -t "$session"
 }
 
+# on_poll: run on every poll of the waiting helpers below; a script that must answer
+# questions the game may raise at any time (a blow during a long action) redefines it.
+on_poll() {
+    :
+}
+
 # wait_for TEXT [SECONDS]: polls the pane until TEXT appears.
 wait_for() {
     limit=$(( ${2:-20} * 10 ))
@@ -84,10 +90,27 @@ wait_for() {
         if screen | grep -qF -- "$1"; then
             return 0
         fi
+        on_poll
         sleep 0.1
         i=$((i + 1))
     done
     fail "timed out waiting for [$1]"
+}
+
+# said TEXT: whether TEXT is shown, in a message the log may have wrapped over lines.
+said() {
+    screen | tr '\n' ' ' | tr -s ' ' | grep -qF -- "$1"
+}
+
+# wait_said TEXT: like wait_for, for a message the log may have wrapped over lines.
+wait_said() {
+    i=0
+    while ! said "$1"; do
+        [ $i -lt 200 ] || fail "timed out waiting to be told [$1]"
+        on_poll
+        sleep 0.1
+        i=$((i + 1))
+    done
 }
 
 keys() {
@@ -117,6 +140,7 @@ wait_gone() {
         if ! screen | grep -qF -- "$1"; then
             return 0
         fi
+        on_poll
         sleep 0.1
         i=$((i + 1))
     done
@@ -129,4 +153,76 @@ quit_game() {
     wait_for "Are you sure you want to quit?"
     keys y
     expect_eq "$(wait_exit)" 0 "exit status after quitting"
+}
+
+# The game turn of the status line.
+turn() {
+    screen | sed -n 19p | grep -o 'T [0-9]*' | tr -dc 0-9
+}
+
+# The map rows of the screen.
+map_rows() {
+    screen | head -n 17
+}
+
+# player_at: "x y" of the player's "@", the one not drawn in the townsfolk's colour.
+player_at() {
+    tmux capture-pane -e -p -t "$session" | head -n 17 | LC_ALL=C awk '
+        {
+            line = $0; x = 0
+            while (line != "") {
+                if (substr(line, 1, 1) == "\033") {
+                    if (match(line, /^\033\[[0-9;]*m/)) {
+                        n = split(substr(line, 3, RLENGTH - 3), a, ";")
+                        for (i = 1; i <= n; i++)
+                            if (a[i] == "38" && a[i + 1] == "5") { fg = a[i + 2]; i += 2 }
+                            else if (a[i] == "" || a[i] == "0" || a[i] == "39") fg = ""
+                        line = substr(line, RLENGTH + 1)
+                    } else
+                        line = substr(line, 2)
+                    continue
+                }
+                if (substr(line, 1, 1) == "@" && fg != "140") { print x, NR - 1; exit }
+                line = substr(line, 2); x++
+            }
+        }'
+}
+
+# repeat KEY N: KEY sent N times in one go.
+repeat() {
+    n=$2
+    out=""
+    while [ "$n" -gt 0 ]; do
+        out="$out $1"
+        n=$((n - 1))
+    done
+    [ -z "$out" ] || keys $out
+}
+
+# move_cursor DX DY: the cursor of a position question walked by DX, DY.
+move_cursor() {
+    if [ "$1" -gt 0 ]; then repeat l "$1"; else repeat h $((-$1)); fi
+    if [ "$2" -gt 0 ]; then repeat j "$2"; else repeat k $((-$2)); fi
+}
+
+# wait_player_at X Y [TENTHS]
+wait_player_at() {
+    i=0
+    while [ "$(player_at)" != "$1 $2" ] && [ $i -lt "${3:-100}" ]; do
+        on_poll
+        sleep 0.1
+        i=$((i + 1))
+    done
+    [ "$(player_at)" = "$1 $2" ]
+}
+
+# teleport X Y: the wizard's teleport, with the cursor walked from the player.
+teleport() {
+    set -- "$1" "$2" $(player_at)
+    keys C-t
+    wait_for "Choose a position to teleport to."
+    move_cursor $(($1 - $3)) $(($2 - $4))
+    keys Enter
+    wait_gone "Choose a position to teleport to."
+    wait_player_at "$1" "$2" || fail "teleport to $1 $2 ended at $(player_at)"
 }

@@ -3,21 +3,6 @@
 # typed while dying does not start it.
 . "$(dirname "$0")/lib.sh"
 
-# The first cell of the map area showing CHAR, as "x y".
-map_cell() {
-    screen | head -n 17 | LC_ALL=C awk -v want="$1" '
-        { x = index($0, want); if (x) { print x - 1, NR - 1; exit } }'
-}
-
-player_at() {
-    map_cell @
-}
-
-# The game turn of the status line.
-turn() {
-    screen | sed -n 19p | sed -n 's/.*T \([0-9][0-9]*\).*/\1/p'
-}
-
 # The key that attacks a monster next to the player, or nothing: monsters are the
 # letters of the map (O is the way back to town).
 attack_key() {

@@ -3,8 +3,9 @@
 . "$(dirname "$0")/lib.sh"
 
 # Monsters about may strike while the player drops or opens things: the game asks
-# whether to go on (always yes) or, for a deadly blow, whether to die (no).
-go_on_if_asked() {
+# whether to go on (always yes) or, for a deadly blow, whether to die (no). Every wait
+# answers these.
+on_poll() {
     shown=$(screen)
     case "$shown" in
     *"Do you want to continue"*) keys y ;;
@@ -13,24 +14,19 @@ go_on_if_asked() {
     esac
 }
 
-# Lets a question raised by a blow show up and answers it before the next command.
+# Waits until the screen has stood still for a moment, answering what a blow asks, so
+# that the next command is not taken as the answer to a question still to come.
 settle() {
-    sleep 0.3
-    go_on_if_asked
-}
-
-wait_for() {
-    limit=$(( ${2:-20} * 10 ))
     i=0
-    while [ $i -lt $limit ]; do
-        if screen | grep -qF -- "$1"; then
-            return 0
-        fi
-        go_on_if_asked
-        sleep 0.1
+    before=$(screen)
+    while [ $i -lt 25 ]; do
+        sleep 0.2
+        on_poll
+        now=$(screen)
+        [ "$now" = "$before" ] && return 0
+        before=$now
         i=$((i + 1))
     done
-    fail "timed out waiting for [$1]"
 }
 
 # The map's cells as the screen shows them: map_cells CHARS prints "x y nx ny key" for
@@ -56,66 +52,18 @@ map_cells() {
         }'
 }
 
-# wait_said TEXT: like wait_for, for a message the log may have wrapped over lines.
-wait_said() {
-    i=0
-    while [ $i -lt 200 ]; do
-        if screen | tr '\n' ' ' | tr -s ' ' | grep -qF -- "$1"; then
-            return 0
-        fi
-        go_on_if_asked
-        sleep 0.1
-        i=$((i + 1))
-    done
-    fail "timed out waiting to be told [$1]"
-}
-
 # pick_up_here: "," on the player's cell; where other items lie there too, the
 # floor window opens and its first row (coins sort first) is taken.
 pick_up_here() {
     keys ,
-    sleep 0.3
+    settle
     if screen | grep -qF "On the floor"; then
         keys ,
-        sleep 0.3
+        settle
     fi
     if screen | grep -qF "Pick up how many"; then
         keys Enter
     fi
-}
-
-player_at() {
-    screen | head -n 17 | LC_ALL=C awk '{ x = index($0, "@"); if (x) { print x - 1, NR - 1; exit } }'
-}
-
-# repeat KEY N: KEY sent N times in one go.
-repeat() {
-    n=$2
-    out=""
-    while [ "$n" -gt 0 ]; do
-        out="$out $1"
-        n=$((n - 1))
-    done
-    [ -z "$out" ] || keys $out
-}
-
-# teleport X Y: the wizard's teleport, with the cursor walked from the player.
-teleport() {
-    set -- "$1" "$2" $(player_at)
-    keys C-t
-    wait_for "Choose a position to teleport to."
-    dx=$(($1 - $3))
-    dy=$(($2 - $4))
-    if [ $dx -gt 0 ]; then repeat l $dx; else repeat h $((-dx)); fi
-    if [ $dy -gt 0 ]; then repeat j $dy; else repeat k $((-dy)); fi
-    keys Enter
-    wait_gone "Choose a position to teleport to."
-    i=0
-    while [ "$(player_at)" != "$1 $2" ] && [ $i -lt 100 ]; do
-        sleep 0.1
-        i=$((i + 1))
-    done
-    expect_eq "$(player_at)" "$1 $2" "teleported"
 }
 
 preset_character
@@ -155,6 +103,7 @@ wait_for "T 2"
 # Gold taken up by hand here, where monsters may be watching.
 set -- $(map_cells '$')
 [ $# -eq 5 ] || fail "no gold to be seen on D1"
+settle
 teleport "$1" "$2"
 pick_up_here
 wait_said "gold pieces."
@@ -163,6 +112,7 @@ if screen | grep -qF "On the floor"; then
     keys Escape
     wait_gone "On the floor"
 fi
+settle
 
 # Up in town, where the townsfolk are no threat, dropped gold comes back by itself:
 # the player stands on the caverns' entrance with the path to the north.
@@ -176,29 +126,45 @@ wait_for "Drop how many coins?"
 keys Enter
 wait_said "You drop"
 wait_gone "dropping"
-before=$(screen | tr '\n' ' ' | tr -s ' ' | grep -o "You pick up" | wc -l)
+# picked_up: how often the log tells of something picked up.
+picked_up() {
+    screen | tr '\n' ' ' | tr -s ' ' | grep -o "You pick up" | wc -l
+}
+# wait_picked_up COUNT: waits up to ten seconds for more than COUNT pick-ups.
+wait_picked_up() {
+    i=0
+    while [ "$(picked_up)" -le "$1" ] && [ $i -lt 100 ]; do
+        on_poll
+        sleep 0.1
+        i=$((i + 1))
+    done
+    [ $i -lt 100 ]
+}
+before=$(picked_up)
 keys k
 sleep 0.5
 keys j
-i=0
-while [ "$(screen | tr '\n' ' ' | tr -s ' ' | grep -o "You pick up" | wc -l)" -le "$before" ] && [ $i -lt 100 ]; do
-    sleep 0.1
-    i=$((i + 1))
-done
 # A monster that followed the player up is a threat in view, which rightly stops it.
-if [ $i -ge 100 ]; then
+if ! wait_picked_up "$before"; then
     case "$(screen | tr '\n' ' ' | tr -s ' ')" in
     *" you."* | *"hits you"* | *"shoots"*) echo "note: a monster followed to town; no auto-pickup under attack" ;;
     *) fail "the dropped gold was not picked up by itself" ;;
     esac
+    # The gold is wanted below: taken up by hand.
+    settle
+    before=$(picked_up)
+    pick_up_here
+    wait_picked_up "$before" || fail "the dropped gold could not be picked up by hand"
 fi
 keys -- -
 wait_for "Lvl: D1"
+settle
 keys C-l
 
 # One item picked up with ",", then laid down with the gold into a pile.
 set -- $(map_cells '[!?=+*')
 [ $# -eq 5 ] || fail "no item to be seen on D1"
+settle
 teleport "$1" "$2"
 # A stack asks how many; the whole stack is the answer offered.
 pick_up_here
@@ -231,9 +197,10 @@ wait_gone "On the floor"
 # A container on one of the levels below, opened where it stands and emptied.
 found=0
 level=1
-while [ $level -le 9 ] && [ $found -eq 0 ]; do
+while [ $found -eq 0 ]; do
     set -- $(map_cells ']')
     if [ $# -eq 5 ]; then
+        settle
         teleport "$1" "$2"
         # The log still shows the empty ones of the levels above.
         empties=$(screen | tr '\n' ' ' | tr -s ' ' | grep -o "is empty\." | wc -l)
@@ -244,7 +211,7 @@ while [ $level -le 9 ] && [ $found -eq 0 ]; do
                 found=1
                 break
             fi
-            go_on_if_asked
+            on_poll
             if [ "$(screen | tr '\n' ' ' | tr -s ' ' | grep -o "is empty\." | wc -l)" -gt "$empties" ]; then
                 break
             fi
@@ -252,17 +219,21 @@ while [ $level -le 9 ] && [ $found -eq 0 ]; do
             i=$((i + 1))
         done
     fi
-    if [ $found -eq 0 ]; then
+    if [ $found -eq 0 ] && [ $level -lt 10 ]; then
         level=$((level + 1))
+        settle
         keys -- -
         wait_for "Lvl: D$level"
         keys C-l
+    elif [ $found -eq 0 ]; then
+        break
     fi
 done
-[ $found -eq 1 ] || fail "no container with content on D1 to D9"
+[ $found -eq 1 ] || fail "no container with content on D1 to D10"
 keys a
 wait_said "into your pack."
 wait_gone "get (a)ll"
+settle
 
 quit_game
 check_sanitizers
