@@ -3,6 +3,7 @@
 
 #include "bench_support.h"
 #include "dungeon/map.h"
+#include "monsters/monsters.h"
 #include "player/player.h"
 
 // One whole new game: the player, the stocks and fourteen furnished levels.
@@ -84,6 +85,60 @@ static void BM_game_spin_the_wheel_d1(benchmark::State& state)
     spin_on(state, 1);
 }
 BENCHMARK(BM_game_spin_the_wheel_d1);
+
+// The first monster next to the player, if any; otherwise a monster of the level
+// is born on a free cell beside him, so that a fight is always going on.
+monster* opponent_beside(const player* p)
+{
+    const map* here = game_map(morvu, p->pos.z);
+    position free = pos_invalid;
+    for (int dir = GD_SW; dir < GD_MAX; dir++) {
+        if (dir == GD_CURR)
+            continue;
+        const position next = pos_move(p->pos, static_cast<direction>(dir));
+        if (!pos_valid(next))
+            continue;
+        if (monster* m = map_get_monster_at(here, next))
+            return m;
+        if (!pos_valid(free) && map_pos_validate(here, next, LE_MONSTER, false))
+            free = next;
+    }
+    return pos_valid(free) ? monster_new_by_level(free) : nullptr;
+}
+
+// The player on D1 in a fight that never ends: each turn he strikes a monster
+// beside him, one that is born there when none stands there, and the world turns
+// with its replies; he is healed after every turn.
+static void BM_game_spin_the_wheel_fights(benchmark::State& state)
+{
+    bench_game g;
+    populate(1);
+    count_monsters(state);
+    int turns = 0;
+    unsigned blows = 0;
+    unsigned replies = 0;
+    for (auto _ : state) {
+        if (++turns > timed_turns) {
+            state.PauseTiming();
+            g.restart();
+            populate(1);
+            turns = 1;
+            state.ResumeTiming();
+        }
+        player* p = morvu->p.get();
+        if (monster* m = opponent_beside(p)) {
+            player_attack(p, m);
+            blows++;
+        }
+        p->attacked = false;
+        game_spin_the_wheel(morvu);
+        replies += p->attacked;
+        p->hp = static_cast<int>(player_get_hp_max(p));
+    }
+    state.counters["blows"] = benchmark::Counter(blows, benchmark::Counter::kAvgIterations);
+    state.counters["attacked"] = benchmark::Counter(replies, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_game_spin_the_wheel_fights);
 
 static void BM_map_timer_all_maps(benchmark::State& state)
 {
