@@ -318,8 +318,7 @@ int mouse_command(loop_state& s, player* p)
     const map* m = game_map(morvu, p->pos.z);
     if (const monster* mon = map_get_monster_at(m, left); mon && monster_in_sight(mon)) {
         if (p->eq_weapon && weapon_is_ranged(game_item_get(morvu, p->eq_weapon))) {
-            display_set_pending_target(left);
-            return weapon_fire(p);
+            return weapon_fire(p, left) ? 1 : 0;
         }
         if (pos_adjacent(left, p->pos))
             return player_move(p, pos_dir(p->pos, left), true);
@@ -386,7 +385,7 @@ int dispatch(loop_state& s, player* p, int ch)
             return 0;
         return trap_disarm(p);
     case 'f':
-        return waiting([p] { return weapon_fire(p); });
+        return waiting([p] { return weapon_fire(p, pos_invalid) ? 1 : 0; });
     case 'F':
         return player_fountain_wash(p);
     case 'i':

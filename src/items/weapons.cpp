@@ -38,11 +38,11 @@ monster* weapon_apply_charge(player*, const item*, monster* m)
     return m;
 }
 
-int weapon_fire(player* p)
+bool weapon_fire(player* p, position)
 {
     if (!p->eq_weapon || !weapon_is_ranged(game_item_get(morvu, p->eq_weapon)))
         log_add_entry(morvu->log.get(), "%s", _("You do not wield a ranged weapon."));
-    return 0;
+    return false;
 }
 
 void weapon_swap(player* p)

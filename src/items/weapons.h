@@ -7,6 +7,7 @@
 
 #include "core/enumeration.h"
 #include "core/i18n.h"
+#include "core/position.h"
 #include "items/items.h"
 
 enum weapon_class : std::uint8_t { WC_MELEE, WC_RANGED, WC_MAX };
@@ -119,8 +120,9 @@ int ammo_damage(const item* ammo);
 // Casts the spell charges a wielded weapon carries at the monster it hit;
 // returns the monster, or none when that killed it.
 monster* weapon_apply_charge(player* p, const item* weapon, monster* m);
-// Fires the wielded ranged weapon at a chosen target; returns the turns taken.
-int weapon_fire(player* p);
+// Fires the wielded ranged weapon at target, or at one the player chooses when
+// target is not valid; true when a shot was fired.
+bool weapon_fire(player* p, position target);
 // Swaps the wielded and the secondary weapon.
 void weapon_swap(player* p);
 // The chance in percent that a blow of the weapon kills a kind outright.
