@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/game.h"
+#include "dungeon/map.h"
 #include "items/items.h"
 #include "player/player.h"
 
@@ -43,6 +44,20 @@ bool weapon_fire(player* p, position)
     if (!p->eq_weapon || !weapon_is_ranged(game_item_get(morvu, p->eq_weapon)))
         log_add_entry(morvu->log.get(), "%s", _("You do not wield a ranged weapon."));
     return false;
+}
+
+// A missile ends its flight in the first cell that holds a monster or is a wall.
+bool weapon_shoot_hit(const std::vector<position>& ray, std::size_t idx, const damage_originator&, void*, void*)
+{
+    const position pos = ray[idx];
+    const map* m = game_map(morvu, pos.z);
+    return map_is_monster_at(m, pos) || !map_pos_transparent(m, pos);
+}
+
+bool weapon_throw_pos_hit(const std::vector<position>& ray, std::size_t idx, const damage_originator& damo, void* data1,
+    void*)
+{
+    return weapon_shoot_hit(ray, idx, damo, data1, nullptr);
 }
 
 void weapon_swap(player* p)

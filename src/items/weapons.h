@@ -1,9 +1,11 @@
 // Weapons and ammunition.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include <iterator>
+#include <vector>
 
 #include "core/enumeration.h"
 #include "core/i18n.h"
@@ -107,6 +109,7 @@ inline constexpr weapon_data weapons[] = {
 // clang-format on
 static_assert(std::size(weapons) == WT_MAX);
 
+struct damage_originator;
 struct item;
 struct monster;
 struct player;
@@ -123,6 +126,13 @@ monster* weapon_apply_charge(player* p, const item* weapon, monster* m);
 // Fires the wielded ranged weapon at target, or at one the player chooses when
 // target is not valid; true when a shot was fired.
 bool weapon_fire(player* p, position target);
+// Trajectory handlers (see map_trajectory) for a shot, with data1 the weapon and
+// data2 the piece of ammunition, and for a thrown weapon, with data1 the weapon;
+// true when the flight ends at ray[idx].
+bool weapon_shoot_hit(const std::vector<position>& ray, std::size_t idx, const damage_originator& damo, void* data1,
+    void* data2);
+bool weapon_throw_pos_hit(const std::vector<position>& ray, std::size_t idx, const damage_originator& damo, void* data1,
+    void* data2);
 // Swaps the wielded and the secondary weapon.
 void weapon_swap(player* p);
 // The chance in percent that a blow of the weapon kills a kind outright.
