@@ -82,6 +82,15 @@ on_poll() {
     :
 }
 
+# answer_blows: answers what a monster's blow may ask at any time: whether to go on
+# with a long action (yes) and, for a deadly blow to the wizard, whether to die (no).
+answer_blows() {
+    case "$(screen)" in
+    *"Do you want to continue"*) keys y ;;
+    *"Really die?"*) keys n ;;
+    esac
+}
+
 # wait_for TEXT [SECONDS]: polls the pane until TEXT appears.
 wait_for() {
     limit=$(( ${2:-20} * 10 ))

@@ -9,6 +9,11 @@ in_time() {
     [ "$(date +%s)" -lt $deadline ] || fail "out of time: $*"
 }
 
+# Monsters that catch the player strike; the wizard lives on.
+on_poll() {
+    answer_blows
+}
+
 # all_at CHAR: the sorted cells holding CHAR.
 all_at() {
     map_rows | LC_ALL=C awk -v c="$1" '
@@ -21,6 +26,7 @@ rest() {
     keys .
     i=0
     while [ "$(turn)" = "$before" ] && [ $i -lt 50 ]; do
+        on_poll
         sleep 0.05
         i=$((i + 1))
     done
@@ -33,6 +39,7 @@ step() {
     keys "$1"
     i=0
     while [ "$(turn)" = "$before" ] && [ $i -lt 20 ]; do
+        on_poll
         sleep 0.05
         i=$((i + 1))
     done
@@ -168,7 +175,9 @@ for n in 1 2 3 4 5; do rest; done
 expect_eq "$(player_at)" "$home_x $home_y" "the player while resting"
 [ "$(all_at @)" != "$town_before" ] || fail "no townsperson moved in five turns"
 
-# Travel to the far side of a building: the way goes around it.
+# Travel to the far side of a building: the way goes around it. The line crosses the
+# building's inside, walls on both of its sides, for along an outer wall a diagonal
+# step round the corner is as short as the straight line.
 set -- $(map_rows | LC_ALL=C awk -v px="$home_x" -v py="$home_y" '
     { row[NR - 1] = $0 }
     function at(x, y) { return (y < 0 || y > 16 || x < 0 || x > 66) ? "" : substr(row[y], x + 1, 1) }
@@ -177,9 +186,16 @@ set -- $(map_rows | LC_ALL=C awk -v px="$home_x" -v py="$home_y" '
         for (i = 1; i <= 8; i += 2) {
             walls = 0
             for (n = 1; n <= 12; n++) {
-                c = at(px + n * d[i], py + n * d[i + 1])
-                if (c == "#") { walls++; continue }
-                if (walls && (c == "." || c == "\"")) { print px + n * d[i], py + n * d[i + 1], n; exit }
+                x = px + n * d[i]; y = py + n * d[i + 1]
+                c = at(x, y)
+                if (c == "#") {
+                    if (at(x + d[i + 1], y + d[i]) != "#" || at(x - d[i + 1], y - d[i]) != "#") break
+                    walls++
+                    continue
+                }
+                if (walls && (c == "." || c == "\"")) { print x, y, n; exit }
+                # A townsperson just beyond the building: the cell behind will do.
+                if (walls && c == "@") continue
                 if (walls || c == "") break
             }
         }
@@ -204,7 +220,8 @@ keys C-l
 level=1
 chased=0
 followed=0
-while [ $followed -eq 0 ] && [ $level -le 12 ]; do
+# The caverns end at D10, one below the last level searched.
+while [ $followed -eq 0 ] && [ $level -le 9 ]; do
     in_time "looking for a monster to chase the player"
     tried=0
     for spot in $(chase_spots); do
@@ -293,6 +310,7 @@ EOF
         break
     done
     if [ $followed -eq 0 ]; then
+        [ $level -lt 9 ] || break
         level=$((level + 1))
         keys -- -
         wait_for "Lvl: D$level"

@@ -2,16 +2,10 @@
 # a container opened and emptied, and dropped gold picked up by itself in town.
 . "$(dirname "$0")/lib.sh"
 
-# Monsters about may strike while the player drops or opens things: the game asks
-# whether to go on (always yes) or, for a deadly blow, whether to die (no). Every wait
-# answers these.
+# Monsters about may strike while the player drops or opens things; every wait answers
+# what a blow asks.
 on_poll() {
-    shown=$(screen)
-    case "$shown" in
-    *"Do you want to continue"*) keys y ;;
-    # The wizard lives on after a deadly blow.
-    *"Really die?"*) keys n ;;
-    esac
+    answer_blows
 }
 
 # Waits until the screen has stood still for a moment, answering what a blow asks, so
