@@ -60,5 +60,19 @@ inline constexpr armour_data armours[] = {
 // clang-format on
 static_assert(std::size(armours) == AT_MAX);
 
-// The armour class of a worn piece: base and condition, never below 0.
-int armour_class_of(const item* it);
+// Each takes a piece of armour of a valid kind.
+int armour_base_ac(const item* it);
+// Base and condition, never below 0.
+int armour_ac(const item* it);
+// The effect the piece grants while worn, ET_NONE for none.
+effect_t armour_effect(const item* it);
+// The kind an unidentified piece is named as; AT_MAX for its own name.
+armour_t armour_disguise(const item* it);
+// At most one piece of the kind exists in a game.
+bool armour_unique(const item* it);
+
+// The armour class of a worn piece, as armour_ac.
+inline int armour_class_of(const item* it)
+{
+    return armour_ac(it);
+}

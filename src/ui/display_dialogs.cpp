@@ -715,7 +715,7 @@ direction display_get_direction(const char* title, const char* message, const st
     dwin->repaint = [&](display_window* w) {
         WINDOW* win = w->window;
         if (message)
-            wcprint(win, text_attr(), NO_ATTR, WHITE_2, 1, std::max((width - message_len) / 2, 1), message);
+            wcprint(win, text_attr(), NO_ATTR, BLUE_2, 1, std::max((width - message_len) / 2, 1), message);
         wprint_plain(win, 4, c + 1, text_attr(), "\\|/");
         wprint_plain(win, 5, c + 1, text_attr(), "- -");
         wprint_plain(win, 6, c + 1, text_attr(), "/|\\");

@@ -71,7 +71,8 @@ struct targeting {
                 display_paint_glyph(pos, mon ? monster_glyph(mon) : L'*', target ? LUMINOUS_RED : ELECTRIC_BLUE);
             }
         } else if (ball && radius > 0) {
-            area_ptr area = area_new_circle_flooded(cursor, radius, map_get_obstacles(m, cursor, radius, false));
+            // The obstacles of the blast itself, which passes closed doors.
+            area_ptr area = area_new_circle_flooded(cursor, radius, map_get_obstacles(m, cursor, radius, true));
             for (int y = 0; area && y < area->size_y; y++)
                 for (int x = 0; x < area->size_x; x++) {
                     const position pos = pos_new(area->start_x + x, area->start_y + y, static_cast<int>(cursor.z));
@@ -107,6 +108,15 @@ struct targeting {
         }
         return cursor;
     }
+
+    // Where Space goes on in the list: after the monster under the cursor,
+    // else where it stood.
+    std::size_t after_monster_at(position cursor, std::size_t otherwise) const
+    {
+        const auto here = std::find_if(monsters.begin(), monsters.end(),
+                                       [&](const monster* mon) { return pos_identical(mon->pos, cursor); });
+        return here == monsters.end() ? otherwise : static_cast<std::size_t>(here - monsters.begin()) + 1;
+    }
 };
 
 // The fixture kind whose glyph the key is, or LS_NONE.
@@ -139,7 +149,7 @@ position display_get_new_position(player* p, position start, const char* message
     if (!visible && message)
         popup = display_popup(3, std::min(21, display_lines() - 4), 0, nullptr, message, 0);
 
-    std::size_t next_monster = 0;
+    std::size_t next_monster = t.after_monster_at(cursor, 0);
     for (;;) {
         if (visible) {
             popup.reset();
@@ -164,14 +174,15 @@ position display_get_new_position(player* p, position start, const char* message
                 if (visible)
                     flash();
             } else {
-                moved = t.monsters[next_monster % t.monsters.size()]->pos;
-                next_monster++;
+                next_monster = t.after_monster_at(cursor, next_monster) % t.monsters.size();
+                moved = t.monsters[next_monster++]->pos;
             }
         } else if (key == DK_MOUSE) {
             const position clicked = display_get_mouse_position(DM_BUTTON1_PRESSED | DM_BUTTON1_CLICKED, static_cast<int>(p->pos.z));
             if (pos_identical(clicked, cursor)) {
                 if (t.acceptable_choice(cursor))
                     return cursor;
+                beep();
             } else {
                 moved = clicked;
             }
