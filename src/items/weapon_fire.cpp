@@ -82,9 +82,9 @@ bool weapon_shoot_hit(const std::vector<position>& ray, std::size_t idx, const d
     const position pos = ray[idx];
     map* mp = game_map(morvu, pos.z);
     const bool own = damo.ot == DAMO_PLAYER;
-    const std::string name = missile_name(p, missile);
 
     if (monster* m = target_at(mp, pos, damo)) {
+        const std::string name = missile_name(p, missile);
         if (!own || chance(combat_chance_player_to_monster_hit(p, m, true))) {
             if (monster_in_sight(m))
                 log_add_entry(mlog(), _("%s hits %s."), name.c_str(), monster_object(m).c_str());
@@ -96,6 +96,7 @@ bool weapon_shoot_hit(const std::vector<position>& ray, std::size_t idx, const d
         if (monster_in_sight(m))
             log_add_entry(mlog(), _("%s misses %s."), name.c_str(), monster_object(m).c_str());
     } else if (pos_identical(pos, p->pos)) {
+        const std::string name = missile_name(p, missile);
         if (player_evade(p)) {
             if (own)
                 log_add_entry(mlog(), _("%s whizzes by you!"), name.c_str());
@@ -147,7 +148,7 @@ bool weapon_fire(player* p, position target)
         log_add_entry(log, "%s", _("You do not wield any weapon!"));
         return false;
     }
-    const item* weapon = game_item_get(morvu, p->eq_weapon);
+    item* weapon = game_item_get(morvu, p->eq_weapon);
     const bool weapon_known = player_item_known(p, weapon);
     const std::string wdesc = item_describe_gc(weapon, weapon_known, true, true, GC_DAT);
     if (!weapon_is_ranged(weapon)) {
@@ -166,7 +167,7 @@ bool weapon_fire(player* p, position target)
         return false;
     }
 
-    if (!pos_valid(target))
+    if (pos_identical(target, pos_invalid))
         target = ask_position(_("Select a target"), true, false, 0, false, true);
     if (!pos_valid(target) || target.z != p->pos.z) {
         log_add_entry(log, _("You did not fire %s."), wdesc.c_str());
@@ -199,7 +200,7 @@ bool weapon_fire(player* p, position target)
     piece->fired = 1;
 
     const damage_originator damo{DAMO_PLAYER, p};
-    map_trajectory(p->pos, target, damo, weapon_shoot_hit, const_cast<item*>(weapon), piece, false, item_glyph(IT_AMMO),
+    map_trajectory(p->pos, target, damo, weapon_shoot_hit, weapon, piece, false, item_glyph(IT_AMMO),
                    item_colour(piece), false);
     return true;
 }

@@ -115,6 +115,9 @@ TEST_F(Weapons, FiringRefusalsCostNothing)
         {"arrows from a sling", WT_SLING, AMT_ARROW, orc_cell, "You cannot fire an arrow with the sling."},
         {"no target chosen", WT_BOW, AMT_ARROW, pos_invalid, "You did not fire the bow."},
         {"an empty cell", WT_BOW, AMT_ARROW, at(9, 10), "I see no monster there."},
+        {"off the map", WT_BOW, AMT_ARROW, pos_new(MAP_MAX_X + 3, 8, 1), "You did not fire the bow."},
+        {"another map", WT_BOW, AMT_ARROW, pos_new(9, 8, 2), "You did not fire the bow."},
+        {"into rock", WT_BOW, AMT_ARROW, at(11, 8), "I see no monster there."},
         {"behind a wall", WT_BOW, AMT_ARROW, at(12, 8), "You have no clear shot."},
     };
     for (const row& r : rows) {
@@ -129,6 +132,7 @@ TEST_F(Weapons, FiringRefusalsCostNothing)
         const std::uint32_t turn = morvu->gtime;
 
         EXPECT_FALSE(weapon_fire(p, r.target));
+        EXPECT_EQ(ask.asked.size(), pos_identical(r.target, pos_invalid) ? 1u : 0u);
         EXPECT_TRUE(has(news(), r.said));
         EXPECT_EQ(morvu->gtime, turn);
         if (ammo) {
