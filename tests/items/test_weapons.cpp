@@ -162,7 +162,7 @@ TEST_F(Weapons, AChosenTargetIsShotAndTheArrowHitsOrLandsBesideIt)
     scripted_ask ask;
     p->level = 40;  // never misses
     wield(WT_BOW);
-    item* arrows = quiver(AMT_ARROW, 20);
+    const std::uint32_t arrows = quiver(AMT_ARROW, 20)->oid;
     monster* gnome = sturdy(at(9, 8));
 
     for (int shot = 0; shot < 20; shot++) {
@@ -178,7 +178,7 @@ TEST_F(Weapons, AChosenTargetIsShotAndTheArrowHitsOrLandsBesideIt)
     EXPECT_EQ(gnome->hp, 10000 - 20 * 11);
     // The last arrow empties the quiver; what did not break lies under the gnome.
     EXPECT_EQ(p->eq_quiver, 0u);
-    EXPECT_EQ(game_item_get(morvu, arrows->oid), nullptr);
+    EXPECT_EQ(game_item_get(morvu, arrows), nullptr);
     const unsigned lying = pieces_at(gnome->pos);
     EXPECT_GT(lying, 5u);
     EXPECT_LT(lying, 20u);
