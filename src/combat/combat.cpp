@@ -187,7 +187,7 @@ std::string fighting_stats_text(player* p)
     for (int mt = 0; mt < MT_TOWN_PERSON; mt++) {
         const monster_data_t& kind = monster_data[mt];
         const int h = combat_chance_player_to_mt_hit(p, mt, true);
-        const int instakill = weapon ? weapon_instakill_chance(weapon, mt) : 0;
+        const int instakill = weapon ? weapon_instakill_chance(static_cast<weapon_t>(weapon->id), static_cast<monster_t>(mt)) : 0;
         text += strf(_("%s (ac: %d, max hp: %d, size: %s, speed: %s)\n     to-hit chance: %d%%\n  instakill chance: %d%%\n"),
                      noun_phrase(_(kind.name), ART_NONE, GC_NOM, false, false), kind.ac, kind.hp_max, size_string(kind.size), speed_string(kind.speed), h + (100 - h) / 20,
                      instakill);

@@ -5,8 +5,10 @@
 #include <cstdint>
 
 #include <iterator>
+#include <string>
 #include <vector>
 
+#include "combat/combat.h"
 #include "core/enumeration.h"
 #include "core/i18n.h"
 #include "core/position.h"
@@ -110,9 +112,10 @@ inline constexpr weapon_data weapons[] = {
 static_assert(std::size(weapons) == WT_MAX);
 
 struct damage_originator;
-struct item;
+struct map;
 struct monster;
 struct player;
+enum monster_t : std::uint8_t;
 
 int weapon_acc(const item* weapon);
 int weapon_damage(const item* weapon);
@@ -120,20 +123,31 @@ bool weapon_is_ranged(const item* weapon);
 int ammo_accuracy(const item* ammo);
 // Base damage and condition, never below 0.
 int ammo_damage(const item* ammo);
-// Casts the spell charges a wielded weapon carries at the monster it hit;
+// The physical damage of a shot: weapon and ammunition, and for a monster's
+// shot a roll up to its level and the difficulty.
+damage_ptr weapon_get_ranged_damage(const damage_originator& damo, const item* weapon, const item* ammo);
+// Lays a missile down where its flight ended, ray[idx], stepping back out of
+// walls; it may break, and deep water and lava swallow it. Without a cell the
+// missile is destroyed. Always true.
+bool weapon_ammo_drop(map* m, item* ammo, const std::vector<position>& ray, std::size_t idx);
+// Applies the charge a weapon carries to the monster it hit and uses one up;
 // returns the monster, or none when that killed it.
-monster* weapon_apply_charge(player* p, const item* weapon, monster* m);
+monster* weapon_apply_charge(player* p, item* weapon, monster* m);
 // Fires the wielded ranged weapon at target, or at one the player chooses when
 // target is not valid; true when a shot was fired.
 bool weapon_fire(player* p, position target);
 // Trajectory handlers (see map_trajectory) for a shot, with data1 the weapon and
 // data2 the piece of ammunition, and for a thrown weapon, with data1 the weapon;
-// true when the flight ends at ray[idx].
+// true when the flight ends at ray[idx]. The missile always lands: at the last
+// cell of the ray when nothing stopped it before. Not for reflectable flights.
 bool weapon_shoot_hit(const std::vector<position>& ray, std::size_t idx, const damage_originator& damo, void* data1,
     void* data2);
 bool weapon_throw_pos_hit(const std::vector<position>& ray, std::size_t idx, const damage_originator& damo, void* data1,
     void* data2);
 // Swaps the wielded and the secondary weapon.
 void weapon_swap(player* p);
+// The status line's text for a wielded weapon, at most available_space
+// characters ("+0 dagger"); empty when there is no space.
+std::string weapon_shortdesc(const item* weapon, unsigned available_space);
 // The chance in percent that a blow of the weapon kills a kind outright.
-int weapon_instakill_chance(const item* weapon, int mt);
+int weapon_instakill_chance(weapon_t wt, monster_t mt);

@@ -74,65 +74,6 @@ item* matching_ammo(const monster* m, const item* weapon)
     return nullptr;
 }
 
-// A missile that ends its flight in the cell of ray[idx], or the last open cell before it.
-void missile_land(item* missile, const std::vector<position>& ray, std::size_t idx)
-{
-    map* mp = game_map(morvu, ray[idx].z);
-    while (idx > 0 && !map_pos_transparent(mp, ray[idx]))
-        idx--;
-    const map_tile_t ground = map_tiletype_at(mp, ray[idx]);
-    if (chance(std::min(item_fragility(missile) + 15, 100)) || ground == LT_DEEPWATER || ground == LT_LAVA) {
-        item_destroy(missile);
-        return;
-    }
-    inv_add(map_ilist_at(mp, ray[idx]), missile);
-}
-
-// One cell of a monster's shot: data1 is the weapon, data2 the flying piece.
-bool shot_hit(const std::vector<position>& ray, std::size_t idx, const damage_originator& damo, void* data1, void* data2)
-{
-    const monster* shooter = static_cast<const monster*>(damo.originator);
-    const item* weapon = static_cast<const item*>(data1);
-    item* missile = static_cast<item*>(data2);
-    player* p = morvu->p.get();
-    const position pos = ray[idx];
-    map* mp = game_map(morvu, pos.z);
-    const std::string name = item_subject(p, missile);
-
-    auto ranged_damage = [&] {
-        const int amount = weapon_damage(weapon) + ammo_damage(missile)
-                           + static_cast<int>(rand_0n(static_cast<std::uint32_t>(monster_level(shooter) + 1)))
-                           + morvu->difficulty;
-        return damage_new(DAM_PHYSICAL, ATT_WEAPON, amount, damo.ot, damo.originator);
-    };
-
-    if (monster* target = map_get_monster_at(mp, pos); target && target != shooter && target->hp > 0) {
-        if (monster_in_sight(target))
-            log_add_entry(mlog(), _("%s hits %s."), name.c_str(), object(target).c_str());
-        monster_damage_take(target, ranged_damage());
-        missile_land(missile, ray, idx);
-        return true;
-    }
-    if (pos_identical(pos, p->pos)) {
-        if (player_evade(p)) {
-            if (!blind(p))
-                log_add_entry(mlog(), _("%s misses you."), name.c_str());
-            return false;
-        }
-        log_add_entry(mlog(), _("%s hits you!"), name.c_str());
-        damage_ptr dam = ranged_damage();
-        // The piece lies on the floor before the blow can end the game.
-        missile_land(missile, ray, idx);
-        player_damage_take(p, std::move(dam), PD_MONSTER, shooter->type);
-        return true;
-    }
-    if (!map_pos_transparent(mp, pos)) {
-        missile_land(missile, ray, idx);
-        return true;
-    }
-    return false;
-}
-
 bool shoot(monster* m, player* p)
 {
     if (pos_adjacent(m->pos, p->pos) || pos_distance(m->pos, p->pos) > m->visrange)
@@ -151,7 +92,7 @@ bool shoot(monster* m, player* p)
         inv_del_oid(&m->inv, ammo->oid);
     piece->fired = 1;
     const damage_originator damo{DAMO_MONSTER, m};
-    map_trajectory(m->pos, p->pos, damo, shot_hit, const_cast<item*>(weapon), piece, false, L'\'', item_colour(piece),
+    map_trajectory(m->pos, p->pos, damo, weapon_shoot_hit, const_cast<item*>(weapon), piece, false, L'\'', item_colour(piece),
                    false);
     return true;
 }

@@ -13,6 +13,7 @@
 #include "dungeon/map.h"
 #include "dungeon/spheres.h"
 #include "items/items.h"
+#include "items/weapons.h"
 #include "monsters/monsters.h"
 #include "player/player.h"
 #include "ui/display_internal.h"
@@ -213,7 +214,7 @@ void paint_attributes(const player* p)
     clear_from(6, 68);
     clear_from(7, STATUS_COL);
     if (p->eq_weapon)
-        print_at(7, STATUS_COL, colour_attr(WHITE), text_cut(item_describe_gc(game_item_get(morvu, p->eq_weapon), true, true, false, GC_NOM), width));
+        print_at(7, STATUS_COL, colour_attr(WHITE), weapon_shortdesc(game_item_get(morvu, p->eq_weapon), static_cast<unsigned>(width)));
     else
         print_at(7, STATUS_COL, colour_attr(LUMINOUS_RED), text_cut(_("unarmed"), width));
     clear_from(8, STATUS_COL);

@@ -61,7 +61,7 @@ TEST_F(Screen, StatusLinesAndAttributes)
     EXPECT_EQ(s.find_col(19, "XP   1/0"), 46);
     EXPECT_EQ(s.find_col(19, "Lvl: Town"), 68);
     EXPECT_EQ(s.find_col(1, "STR 20"), 70);
-    EXPECT_EQ(s.find_col(7, "an uncursed dagger"), 70);
+    EXPECT_EQ(s.find_col(7, "+0 dagger"), 70);
     EXPECT_EQ(s.find_col(8, "AC:  3"), 70);
     EXPECT_EQ(s.find_col(9, "$0"), 70);
     EXPECT_EQ(s.at(MAP_MAX_Y, MAP_MAX_X).ch, "\u2518");
