@@ -460,6 +460,16 @@ int player_item_pickup(player* p, inventory_ptr* inv, item* it, bool ask)
     return 0;
 }
 
+namespace {
+
+// What automatic pick-up leaves on the floor by choice, not for want of room.
+bool autopickup_declines(const item* it)
+{
+    return !morvu->p->settings.auto_pickup[it->type] && !it->fired;
+}
+
+} // namespace
+
 void player_autopickup(player* p)
 {
     morvu_assert(p != nullptr);
@@ -471,7 +481,7 @@ void player_autopickup(player* p)
     bool left_behind = false;
     for (unsigned idx = 0; *floor && idx < inv_length(floor->get());) {
         item* it = inv_get(floor->get(), idx);
-        if (!p->settings.auto_pickup[it->type] && !it->fired) {
+        if (autopickup_declines(it)) {
             left_behind = true;
             idx++;
             continue;
@@ -484,7 +494,7 @@ void player_autopickup(player* p)
     }
 
     if (left_behind)
-        if (auto rest = map_inv_description(m, p->pos, true, nullptr))
+        if (auto rest = map_inv_description(m, p->pos, true, autopickup_declines))
             log_add_entry(morvu->log.get(), "%s", rest->c_str());
 }
 
