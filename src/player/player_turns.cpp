@@ -468,6 +468,11 @@ bool autopickup_declines(const item* it)
     return !morvu->p->settings.auto_pickup[it->type] && !it->fired;
 }
 
+bool lies_in(const inventory_ptr* pile, std::uint32_t oid)
+{
+    return *pile && std::find((*pile)->content.begin(), (*pile)->content.end(), oid) != (*pile)->content.end();
+}
+
 } // namespace
 
 void player_autopickup(player* p)
@@ -479,18 +484,18 @@ void player_autopickup(player* p)
     map* m = game_map(morvu, p->pos.z);
     inventory_ptr* floor = map_ilist_at(m, p->pos);
     bool left_behind = false;
-    for (unsigned idx = 0; *floor && idx < inv_length(floor->get());) {
-        item* it = inv_get(floor->get(), idx);
+    // A refused item goes back to the end of the pile: walk the pile as it was.
+    const std::vector<std::uint32_t> pile = *floor ? (*floor)->content : std::vector<std::uint32_t>{};
+    for (std::uint32_t oid : pile) {
+        item* it = lies_in(floor, oid) ? game_item_get(morvu, oid) : nullptr;
+        if (!it)
+            continue;
         if (autopickup_declines(it)) {
             left_behind = true;
-            idx++;
             continue;
         }
-        const int result = player_item_pickup(p, floor, it, false);
-        if (result == 1)
+        if (player_item_pickup(p, floor, it, false) == 1)
             return;
-        if (result == 2)
-            idx++;
     }
 
     if (left_behind)
