@@ -42,7 +42,9 @@ void identify_kind(player* p, const item* it)
 }
 
 // What a piece of equipment is worn as.
-enum gear : std::uint8_t { G_AMULET, G_AMMO, G_BOOTS, G_CLOAK, G_GLOVES, G_HELMET, G_SHIELD, G_SUIT, G_RING, G_WEAPON, G_MAX };
+enum gear : std::uint8_t {
+    G_AMULET, G_AMMO, G_BOOTS, G_CLOAK, G_GLOVES, G_HELMET, G_SHIELD, G_SUIT, G_RING, G_WEAPON, G_MAX
+};
 
 struct gear_data {
     std::uint32_t player::* slot;
@@ -415,7 +417,7 @@ void player_item_throw(player* p, inventory_ptr*, item* it)
         return;
     const std::uint32_t oid = it->oid;
     if (it->type == IT_WEAPON && (p->eq_weapon == oid || p->eq_sweapon == oid)) {
-        if (it->cursed) {
+        if (it->cursed && p->eq_weapon == oid) {
             log_add_entry(morvu->log.get(), _("You can't throw %s, it's welded to your hands!"),
                           item_describe_gc(it, player_item_known(p, it), true, true, GC_ACC).c_str());
             return;

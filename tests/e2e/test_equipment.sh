@@ -1,5 +1,5 @@
 # Equipment in town: the overview, taking off and wearing the armour with the armour
-# class following, and putting away and wielding the dagger.
+# class following, putting away and wielding the dagger, and a throw called off.
 . "$(dirname "$0")/lib.sh"
 
 # The armour class of the status line.
@@ -70,6 +70,14 @@ wait_gone "Worn equipment"
 # Nothing left to put on.
 keys W
 wait_said "You have nothing you could equip."
+
+# A throw without a target is called off.
+keys t
+wait_for "Choose an item to throw"
+keys Enter
+wait_for "Choose a target for the uncursed dagger +0."
+keys Escape
+wait_said "Aborted."
 
 quit_game
 check_sanitizers
