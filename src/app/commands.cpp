@@ -367,7 +367,10 @@ int dispatch(loop_state& s, player* p, int ch)
         log_add_entry(game_log(), _("There is %s gold on your bank account."), int2str(static_cast<int>(p->bank_account)).c_str());
         return 0;
     case '\\':
-        player_list_identified(p);
+        if (auto known = player_item_identified_list(p))
+            display_show_message(_("Identified items"), *known, 0);
+        else
+            log_add_entry(game_log(), "%s", _("You have not discovered any item yet."));
         return 0;
     case 'a':
         return waiting([p] { return spell_cast_previous(p); });
@@ -444,7 +447,8 @@ int dispatch(loop_state& s, player* p, int ch)
     case 'x':
         return waiting([p] { weapon_swap(p); return 0; });
     case DK_TAB:
-        return waiting([p] { player_equipment_overview(p); return 0; });
+        player_paperdoll(p);
+        return 0;
     case DK_CTRL('A'):
         autopickup_dialogue(p);
         return 0;

@@ -229,7 +229,7 @@ bool rob_item(monster* m, player* p)
         return true;
     }
     if (equipped)
-        player_item_unequip(p, &p->inventory, it, false);
+        player_item_unequip(p, &p->inventory, it, true);
     item* stolen = take_from_player(p, it);
     const std::string name = item_acc(p, stolen, ART_INDEF);
     log_add_entry(mlog(), equipped ? _("%s nimbly removes %s and steals it.") : _("%s picks your pocket and steals %s."),

@@ -249,7 +249,16 @@ bool player_item_identified(const player* p, const item* it);
 bool player_wears_amulet_of_power(const player* p);
 void player_item_identify(player* p, inventory_ptr* inv, item* it);
 void player_item_equip(player* p, inventory_ptr* inv, item* it);
+// Forced removal (a thief, a broken weapon, a throw) takes no time, asks nothing and ignores curses.
 void player_item_unequip(player* p, inventory_ptr* inv, item* it, bool forced);
+void player_item_unequip_wrapper(player* p, inventory_ptr* inv, item* it);
+// Reads a book or scroll, drinks a potion.
+void player_item_use(player* p, inventory_ptr* inv, item* it);
+void player_item_throw(player* p, inventory_ptr* inv, item* it);
+// Merges the pack's items that now equal it into it.
+void player_item_remerge(player* p, item* it);
+// The identified kinds by item type, or none when nothing is known.
+std::optional<std::string> player_item_identified_list(const player* p);
 void player_item_drop(player* p, inventory_ptr* inv, item* it);
 void player_item_notes(player* p, inventory_ptr* inv, item* it);
 // Puts a carried item on the floor at once, as a hand that lets go.
@@ -262,6 +271,12 @@ bool player_item_is_equippable(player* p, inventory_ptr* inv, item* it);
 bool player_item_is_unequippable(player* p, inventory_ptr* inv, item* it);
 bool player_item_is_usable(player* p, inventory_ptr* inv, item* it);
 bool player_item_is_dropable(player* p, inventory_ptr* inv, item* it);
+bool player_item_is_sellable(player* p, inventory_ptr* inv, item* it);
+// Corroded, burnt or rusty.
+bool player_item_is_damaged(player* p, inventory_ptr* inv, item* it);
+// Payable from the gold carried or from the bank.
+bool player_item_is_affordable(player* p, inventory_ptr* inv, item* it);
+bool player_item_is_identifiable(player* p, inventory_ptr* inv, item* it);
 bool player_item_is_container(player* p, inventory_ptr* inv, item* it);
 bool player_item_can_be_added_to_container(player* p, inventory_ptr* inv, item* it);
 // The same tests as inventory filters, for the game's player.
@@ -280,8 +295,10 @@ void player_quaff(player* p);
 void player_throw(player* p);
 void player_take_off(player* p);
 void player_equip(player* p);
-void player_equipment_overview(player* p);
-void player_list_identified(player* p);
+// The worn equipment, one line per filled slot; empty when nothing is worn.
+std::string player_equipment_list(const player* p);
+// The worn-equipment window.
+void player_paperdoll(player* p);
 
 // The pack's hooks: the weight check before adding, the burden afterwards.
 int player_inv_pre_add(inventory* inv, item* it);

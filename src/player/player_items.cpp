@@ -14,80 +14,10 @@
 #include "items/weapons.h"
 #include "player/player.h"
 
-namespace {
-
-// The player's flags of the identified kinds of an item type; none for types always known.
-template <typename P>
-auto identified_flags(P* p, item_t type) -> decltype(std::span(p->identified_armour.data(), 0))
-{
-    switch (type) {
-    case IT_AMULET: return std::span(p->identified_amulets);
-    case IT_ARMOUR: return std::span(p->identified_armour);
-    case IT_BOOK: return std::span(p->identified_books);
-    case IT_POTION: return std::span(p->identified_potions);
-    case IT_RING: return std::span(p->identified_rings);
-    case IT_SCROLL: return std::span(p->identified_scrolls);
-    default: return {};
-    }
-}
-
-} // namespace
-
-bool player_item_known(const player* p, const item* it)
-{
-    morvu_assert(p != nullptr && it != nullptr);
-    const auto flags = identified_flags(p, it->type);
-    return flags.empty() || (it->id < flags.size() && flags[it->id]);
-}
-
-void player_item_identify(player* p, inventory_ptr*, item* it)
-{
-    morvu_assert(p != nullptr && it != nullptr);
-    if (const auto flags = identified_flags(p, it->type); it->id < flags.size())
-        flags[it->id] = 1;
-    it->blessed_known = 1;
-    it->bonus_known = 1;
-}
-
-void player_item_equip(player* p, inventory_ptr*, item* it)
-{
-    morvu_assert(p != nullptr && it != nullptr);
-    std::uint32_t* slot = nullptr;
-    switch (it->type) {
-    case IT_AMULET: slot = &p->eq_amulet; break;
-    case IT_AMMO: slot = &p->eq_quiver; break;
-    case IT_WEAPON: slot = p->eq_weapon ? &p->eq_sweapon : &p->eq_weapon; break;
-    case IT_RING: slot = p->eq_ring_l ? &p->eq_ring_r : &p->eq_ring_l; break;
-    case IT_ARMOUR:
-        switch (armours[it->id].category) {
-        case AC_BOOTS: slot = &p->eq_boots; break;
-        case AC_CLOAK: slot = &p->eq_cloak; break;
-        case AC_GLOVES: slot = &p->eq_gloves; break;
-        case AC_HELMET: slot = &p->eq_helmet; break;
-        case AC_SHIELD: slot = &p->eq_shield; break;
-        default: slot = &p->eq_suit; break;
-        }
-        break;
-    default:
-        return;
-    }
-    // Putting things on takes time once the player is in the game.
-    if (!*slot)
-        *slot = it->oid;
-}
-
 bool player_wears_amulet_of_power(const player*)
 {
     // Amulets act once their kinds exist.
     return false;
-}
-
-void player_item_unequip(player* p, inventory_ptr*, item* it, bool)
-{
-    morvu_assert(p != nullptr && it != nullptr);
-    for (auto slot : player_equipment_slots)
-        if (p->*slot == it->oid)
-            p->*slot = 0;
 }
 
 namespace {
@@ -266,6 +196,27 @@ bool player_item_is_dropable(player* p, inventory_ptr*, item* it)
     return !player_item_is_equipped(p, it);
 }
 
+bool player_item_is_sellable(player* p, inventory_ptr*, item* it)
+{
+    return !player_item_is_equipped(p, it);
+}
+
+bool player_item_is_damaged(player*, inventory_ptr*, item* it)
+{
+    return it->corroded || it->burnt || it->rusty;
+}
+
+bool player_item_is_affordable(player* p, inventory_ptr*, item* it)
+{
+    const int price = item_price(it);
+    return price <= static_cast<int>(player_get_gold(p)) || price <= static_cast<int>(p->bank_account);
+}
+
+bool player_item_is_identifiable(player* p, inventory_ptr*, item* it)
+{
+    return !player_item_identified(p, it);
+}
+
 bool player_item_is_container(player*, inventory_ptr*, item* it)
 {
     return it->type == IT_CONTAINER;
@@ -397,12 +348,6 @@ void player_item_notes(player* p, inventory_ptr*, item* it)
 
 namespace {
 
-// The actions whose time and effects come with the equipment and the item kinds' uses.
-void not_yet(player*, inventory_ptr*, item*)
-{
-    log_add_entry(morvu->log.get(), "%s", _("Not available yet."));
-}
-
 void open_container(player* p, inventory_ptr* inv, item* it)
 {
     container_open(p, inv, it);
@@ -444,16 +389,16 @@ bool player_inv_display(player* p)
          _("Drop the selected item. If the item is a stack of multiple items, you will be prompted for the amount "
            "you want to drop."),
          'd', &p->inventory, player_item_drop, player_item_is_dropable, false},
-        {_("(`KEY`e`end`)quip"), _("Equip the selected item."), 'e', &p->inventory, not_yet,
+        {_("(`KEY`e`end`)quip"), _("Equip the selected item."), 'e', &p->inventory, player_item_equip,
          player_item_is_equippable, false},
         {_("(`KEY`o`end`)pen"), _("Open the selected container."), 'o', &p->inventory, open_container,
          player_item_is_container, false},
         {_("(`KEY`s`end`)tore"), _("Put the item into a container you carry or one that is on the floor."), 's',
          &p->inventory, store_in_container, player_item_can_be_added_to_container, false},
-        {_("(`KEY`u`end`)nequip"), _("Unequip the selected item."), 'u', &p->inventory, not_yet,
-         player_item_is_unequippable, false},
-        {_("(`KEY`u`end`)se"), _("Use the selected item."), 'u', &p->inventory, not_yet, player_item_is_usable,
-         false},
+        {_("(`KEY`u`end`)nequip"), _("Unequip the selected item."), 'u', &p->inventory,
+         player_item_unequip_wrapper, player_item_is_unequippable, false},
+        {_("(`KEY`u`end`)se"), _("Use the selected item."), 'u', &p->inventory, player_item_use,
+         player_item_is_usable, false},
         {_("(`KEY`n`end`)ote"), _("Add a note to the selected item or edit or delete an existing note."), 'n',
          &p->inventory, player_item_notes, always, false},
     };
@@ -474,41 +419,30 @@ void player_drop(player* p)
 
 void player_read(player* p)
 {
-    item_command(p, item_filter_legible, _("Choose an item to read"), _("You have nothing to read."), not_yet);
+    item_command(p, item_filter_legible, _("Choose an item to read"), _("You have nothing to read."), player_item_use);
 }
 
 void player_quaff(player* p)
 {
-    item_command(p, item_filter_potions, _("Choose an item to drink"), _("You have nothing to drink."), not_yet);
+    item_command(p, item_filter_potions, _("Choose an item to drink"), _("You have nothing to drink."), player_item_use);
 }
 
 void player_throw(player* p)
 {
     item_command(p, item_filter_throwable, _("Choose an item to throw"), _("You have nothing you could throw."),
-                 not_yet);
+                 player_item_throw);
 }
 
 void player_take_off(player* p)
 {
     item_command(p, player_item_filter_unequippable, _("Choose an item to take off"),
-                 _("You have nothing you could take off."), not_yet);
+                 _("You have nothing you could take off."), player_item_unequip_wrapper);
 }
 
 void player_equip(player* p)
 {
     item_command(p, item_filter_equippable, _("Choose an item to equip"), _("You have nothing you could equip."),
-                 not_yet);
-}
-
-void player_equipment_overview(player*)
-{
-    // The overview lists the slots once items can be worn.
-}
-
-void player_list_identified(player*)
-{
-    // Nothing is identified before the item kinds can be; the window lists them then.
-    log_add_entry(morvu->log.get(), "%s", _("You have not discovered any item yet."));
+                 player_item_equip);
 }
 
 void player_item_destroy(player* p, item* it)

@@ -460,6 +460,21 @@ int player_item_pickup(player* p, inventory_ptr* inv, item* it, bool ask)
     return 0;
 }
 
+namespace {
+
+// What automatic pick-up leaves on the floor by choice, not for want of room.
+bool autopickup_declines(const item* it)
+{
+    return !morvu->p->settings.auto_pickup[it->type] && !it->fired;
+}
+
+bool lies_in(const inventory_ptr* pile, std::uint32_t oid)
+{
+    return *pile && std::find((*pile)->content.begin(), (*pile)->content.end(), oid) != (*pile)->content.end();
+}
+
+} // namespace
+
 void player_autopickup(player* p)
 {
     morvu_assert(p != nullptr);
@@ -469,22 +484,22 @@ void player_autopickup(player* p)
     map* m = game_map(morvu, p->pos.z);
     inventory_ptr* floor = map_ilist_at(m, p->pos);
     bool left_behind = false;
-    for (unsigned idx = 0; *floor && idx < inv_length(floor->get());) {
-        item* it = inv_get(floor->get(), idx);
-        if (!p->settings.auto_pickup[it->type] && !it->fired) {
+    // A refused item goes back to the end of the pile: walk the pile as it was.
+    const std::vector<std::uint32_t> pile = *floor ? (*floor)->content : std::vector<std::uint32_t>{};
+    for (std::uint32_t oid : pile) {
+        item* it = lies_in(floor, oid) ? game_item_get(morvu, oid) : nullptr;
+        if (!it)
+            continue;
+        if (autopickup_declines(it)) {
             left_behind = true;
-            idx++;
             continue;
         }
-        const int result = player_item_pickup(p, floor, it, false);
-        if (result == 1)
+        if (player_item_pickup(p, floor, it, false) == 1)
             return;
-        if (result == 2)
-            idx++;
     }
 
     if (left_behind)
-        if (auto rest = map_inv_description(m, p->pos, true, nullptr))
+        if (auto rest = map_inv_description(m, p->pos, true, autopickup_declines))
             log_add_entry(morvu->log.get(), "%s", rest->c_str());
 }
 

@@ -216,8 +216,13 @@ TEST_F(CommandLoop, CommandsThatFindNothingSaySo)
         {LS_NONE, ">", "There is nothing to enter here."},
         {LS_NONE, "\\", "You have not discovered any item yet."},
         {LS_HOME, ">", "Not available yet."},
-        {LS_NONE, "\t", "Not available yet."},
+        {LS_NONE, "\t", "You do not wear any equipment."},
     };
+    // Nothing known, nothing worn.
+    p->identified_potions.fill(0);
+    p->identified_scrolls.fill(0);
+    for (auto slot : player_equipment_slots)
+        p->*slot = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys + std::string(" on fixture ") + std::to_string(c.here));
         map_sobject_set(m, p->pos, c.here);

@@ -7,6 +7,7 @@
 #include "items/armour.h"
 #include "items/inventory.h"
 #include "items/items.h"
+#include "items/potions.h"
 #include "items/weapons.h"
 #include "player/player.h"
 #include "support/game_fixture.h"
@@ -199,4 +200,47 @@ TEST_F(PlayerItems, ItemCommandsOfferWhatFitsThem)
     answers.items = {dagger->oid};
     player_equip(p);
     EXPECT_EQ(answers.asked.front(), "Choose an item to equip");
+}
+
+// A stack asks for its count by its own plural: ammunition by the name of its kind.
+TEST_F(PlayerItems, PickingUpAStackNamesIt)
+{
+    struct row {
+        item_t type;
+        std::uint32_t id;
+        const char* question;
+    };
+    for (const row& r : {row{IT_AMMO, AMT_ARROW, "Pick up how many arrows?"},
+                         row{IT_AMMO, AMT_SBULLET, "Pick up how many sling bullets?"},
+                         row{IT_POTION, PO_WATER, "Pick up how many potions?"}}) {
+        item* stack = item_new(r.type, r.id);
+        stack->count = 5;
+        inv_add(floor(), stack);
+        scripted_ask answers;
+        answers.counts = {2};
+        EXPECT_EQ(player_item_pickup(p, floor(), stack, true), 0);
+        ASSERT_FALSE(answers.asked.empty());
+        EXPECT_EQ(answers.asked.front(), r.question);
+        EXPECT_EQ(stack->count, 3u) << "the rest stays on the floor";
+        inv_destroy(floor(), false);
+    }
+}
+
+// After automatic pick-up the floor is described by what was left by choice, not by what was too heavy.
+TEST_F(PlayerItems, AutomaticPickUpTellsWhatItLeftByChoice)
+{
+    p->settings.auto_pickup[IT_ARMOUR] = true;
+    carry(gold(5000));
+    inv_add(floor(), item_new(IT_ARMOUR, AT_PLATEMAIL));
+    inv_add(floor(), item_new(IT_WEAPON, WT_DAGGER));
+    player_autopickup(p);
+
+    EXPECT_EQ(inv_length(floor()->get()), 2u);
+    const std::string said = told();
+    const std::size_t heavy = said.find("too heavy for you.");
+    ASSERT_NE(heavy, std::string::npos) << said;
+    EXPECT_EQ(said.find("too heavy", heavy + 1), std::string::npos) << "tried once: " << said;
+    const std::string after = said.substr(heavy);
+    EXPECT_NE(after.find("dagger"), std::string::npos) << said;
+    EXPECT_EQ(after.find("plate mail"), std::string::npos) << said;
 }
