@@ -236,11 +236,11 @@ TEST_F(CommandLoop, CommandsThatFindNothingSaySo)
 
 TEST_F(CommandLoop, WaitingCommandsRepeatTheirOwnMessageOnce)
 {
-    // Without a secondary weapon swapping says so, pressed twice in one turn as once.
+    // Firing a melee weapon is refused, pressed twice in one turn as once.
     log_set_time(morvu->log.get(), morvu->gtime);
     morvu->log->entries.clear();
-    play("xx");
-    EXPECT_EQ(told(), "You have no secondary weapon.");
+    play("ff");
+    EXPECT_EQ(told(), "The uncursed dagger +0 is not a ranged weapon!");
 
     // A right click on the map opens the menu of the place, which comes later.
     log_set_time(morvu->log.get(), morvu->gtime);
