@@ -9,11 +9,18 @@ wait_for "a) New Game"
 keys a
 wait_for "Welcome to Morvu 0.8.0!"
 
-# The equipment overview and the home the game starts in; the place's description
-# between them, as the log drops a message told twice in a row.
+# The equipment overview is a window of what is worn.
+keys Tab
+wait_for "Worn equipment"
+expect_contains "$(screen)" "Main weapon: an uncursed dagger +0" "the weapon worn"
+keys Escape
+wait_gone "Worn equipment"
+
+# The home the game starts in, entered twice; the place's description between,
+# as the log drops a message told twice in a row.
 keys :
 wait_for "You see your home here."
-for key in Tab '>'; do
+for key in '>' '>'; do
     keys "$key"
     wait_for "Not available yet."
     keys :
