@@ -70,9 +70,3 @@ effect_t armour_effect(const item* it);
 armour_t armour_disguise(const item* it);
 // At most one piece of the kind exists in a game.
 bool armour_unique(const item* it);
-
-// The armour class of a worn piece, as armour_ac.
-inline int armour_class_of(const item* it)
-{
-    return armour_ac(it);
-}

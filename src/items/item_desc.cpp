@@ -402,7 +402,7 @@ std::string item_detailed_description(const item* it, bool known, bool shop)
     }
     case IT_ARMOUR:
         if (it->bonus_known)
-            out += strf(_("Armour class: %d\n"), armour_class_of(it));
+            out += strf(_("Armour class: %d\n"), armour_ac(it));
         else
             out += strf(_("Base AC: %d\n"), armours[it->id].ac);
         break;

@@ -173,7 +173,7 @@ unsigned player_get_ac(const player* p)
     for (auto slot : player_armour_slots)
         if (p->*slot)
             if (const item* it = game_item_get(morvu, p->*slot))
-                ac += armour_class_of(it);
+                ac += armour_ac(it);
     return static_cast<unsigned>(std::max(ac, 0));
 }
 

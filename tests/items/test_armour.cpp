@@ -43,7 +43,7 @@ TEST_F(Armour, ClassFollowsBonusAndWearButNeverGoesBelowZero)
         it->corroded = c.corroded;
         EXPECT_EQ(armour_base_ac(it), armours[c.kind].ac) << "wear leaves the base alone";
         EXPECT_EQ(armour_ac(it), c.ac);
-        EXPECT_EQ(armour_class_of(it), c.ac);
+        EXPECT_EQ(armour_ac(it), c.ac);
         item_destroy(it);
     }
 }
