@@ -12,22 +12,16 @@
 #include "items/items.h"
 #include "items/weapons.h"
 #include "player/player.h"
-#include "support/game_fixture.h"
+#include "support/open_floor.h"
 #include "support/world.h"
 
 namespace {
 
-class Combat : public game_test {
+class Combat : public open_floor_test {
 protected:
-    // A player of twelve in every attribute, level 1, wielding the starting dagger.
-    void configure(game_config& config) override { config.stats.reset(); }
-
     void SetUp() override
     {
-        game_test::SetUp();
-        p = morvu->p.get();
-        clear_to_floor(game_map(morvu, 2));
-        p->pos = pos_new(30, 8, 2);
+        open_floor_test::SetUp();
         player_update_fov(p);
     }
 
@@ -52,8 +46,6 @@ protected:
         inv_del_oid(&p->inventory, old->oid);
         item_destroy(old);
     }
-
-    player* p = nullptr;
 };
 
 TEST_F(Combat, ChanceToHitFollowsSizeDexterityLevelWeaponSpeedAndArmour)

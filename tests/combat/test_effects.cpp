@@ -10,27 +10,20 @@
 #include "items/potions.h"
 #include "items/rings.h"
 #include "player/player.h"
-#include "support/game_fixture.h"
+#include "support/open_floor.h"
 #include "support/world.h"
 
 namespace {
 
-class Effects : public game_test {
+class Effects : public open_floor_test {
 protected:
-    void configure(game_config& config) override { config.stats.reset(); }
-
     void SetUp() override
     {
-        game_test::SetUp();
-        p = morvu->p.get();
-        clear_to_floor(game_map(morvu, 2));
-        p->pos = pos_new(30, 8, 2);
+        open_floor_test::SetUp();
         p->effects.clear();
         p->regen_counter = 1000;
         news();
     }
-
-    player* p = nullptr;
 };
 
 TEST_F(Effects, CreationVariesOnlyWhatTheTableSays)

@@ -34,13 +34,7 @@ protected:
     {
         clear_to_floor(level(), true);
         morvu->difficulty = 0;
-        for (auto slot : player_equipment_slots)
-            p->*slot = 0;
-        while (inv_length(p->inventory.get()) > 0) {
-            item* it = inv_get(p->inventory.get(), 0);
-            inv_del_oid(&p->inventory, it->oid);
-            item_destroy(it);
-        }
+        empty_pack(p);
         // Never evading, and hardy enough to take what the tests deal.
         p->dexterity = 0;
         p->hp = p->hp_max = 500;

@@ -27,13 +27,7 @@ protected:
         for (unsigned n = 0; n < MAP_MAX; n++)
             clear_to_floor(game_map(morvu, n), true);
         morvu->difficulty = 0;
-        for (auto slot : player_equipment_slots)
-            p->*slot = 0;
-        while (inv_length(p->inventory.get()) > 0) {
-            item* it = inv_get(p->inventory.get(), 0);
-            inv_del_oid(&p->inventory, it->oid);
-            item_destroy(it);
-        }
+        empty_pack(p);
         // Never evading, and hardy enough to take what the tests deal.
         p->dexterity = 0;
         p->hp = 500;

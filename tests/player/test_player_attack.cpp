@@ -8,21 +8,16 @@
 #include "items/items.h"
 #include "items/weapons.h"
 #include "player/player.h"
-#include "support/game_fixture.h"
+#include "support/open_floor.h"
 #include "support/world.h"
 
 namespace {
 
-class PlayerAttack : public game_test {
+class PlayerAttack : public open_floor_test {
 protected:
-    void configure(game_config& config) override { config.stats.reset(); }
-
     void SetUp() override
     {
-        game_test::SetUp();
-        p = morvu->p.get();
-        clear_to_floor(game_map(morvu, 2));
-        p->pos = pos_new(30, 8, 2);
+        open_floor_test::SetUp();
         player_update_fov(p);
         news();
     }
@@ -31,8 +26,6 @@ protected:
 
     // A hit chance of 100 % against ordinary kinds.
     void sure_hits() { p->level = 30; }
-
-    player* p = nullptr;
 };
 
 TEST_F(PlayerAttack, HitsAndMissesAtTheirOdds)

@@ -10,23 +10,18 @@
 #include "combat/effects.h"
 #include "core/random.h"
 #include "player/player.h"
-#include "support/game_fixture.h"
+#include "support/open_floor.h"
 #include "support/scripted_ask.h"
 #include "support/world.h"
 #include "ui/virtual_terminal.h"
 
 namespace {
 
-class PlayerDamage : public game_test {
+class PlayerDamage : public open_floor_test {
 protected:
-    void configure(game_config& config) override { config.stats.reset(); }
-
     void SetUp() override
     {
-        game_test::SetUp();
-        p = morvu->p.get();
-        clear_to_floor(game_map(morvu, 2));
-        p->pos = pos_new(30, 8, 2);
+        open_floor_test::SetUp();
         p->hp = static_cast<int>(p->hp_max);
     }
 
@@ -39,8 +34,6 @@ protected:
         player_damage_take(p, damage_new(type, ATT_NONE, amount, DAMO_NONE, nullptr), cause, 0);
         return told().substr(before);
     }
-
-    player* p = nullptr;
 };
 
 } // namespace

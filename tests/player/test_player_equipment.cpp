@@ -28,13 +28,7 @@ protected:
         m = game_map(morvu, 1);
         clear_to_floor(m, true);
         p->pos = pos_new(10, 5, 1);
-        for (auto slot : player_equipment_slots)
-            p->*slot = 0;
-        while (inv_length(p->inventory.get()) > 0) {
-            item* it = inv_get(p->inventory.get(), 0);
-            inv_del_oid(&p->inventory, it->oid);
-            item_destroy(it);
-        }
+        empty_pack(p);
         p->strength = 10;
         news();
     }

@@ -8,6 +8,7 @@
 #include "core/game.h"
 #include "dungeon/map.h"
 #include "items/inventory.h"
+#include "items/items.h"
 #include "monsters/monsters.h"
 #include "player/player.h"
 
@@ -29,6 +30,18 @@ inline void clear_to_floor(map* m, bool walled = false)
             cell.m_oid = 0;
             inv_destroy(&cell.ilist, false);
         }
+}
+
+// Nothing worn and nothing carried, whatever the start gave.
+inline void empty_pack(player* p)
+{
+    for (auto slot : player_equipment_slots)
+        p->*slot = 0;
+    while (inv_length(p->inventory.get()) > 0) {
+        item* it = inv_get(p->inventory.get(), 0);
+        inv_del_oid(&p->inventory, it->oid);
+        item_destroy(it);
+    }
 }
 
 // A monster of the kind at pos with the kind's hit points, registered and on its cell.
