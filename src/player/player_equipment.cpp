@@ -7,7 +7,6 @@
 #include "core/game.h"
 #include "core/grammar.h"
 #include "core/i18n.h"
-#include "core/random.h"
 #include "core/utils.h"
 #include "dungeon/fov.h"
 #include "dungeon/map.h"
@@ -372,17 +371,6 @@ void potion_breaks(player* p, item* potion, position target)
     item_destroy(potion);
 }
 
-void weapon_lands(item* weapon, position target)
-{
-    map* m = game_map(morvu, target.z);
-    const map_tile_t tile = map_tiletype_at(m, target);
-    if (chance(std::min(item_fragility(weapon) + 15, 100)) || tile == LT_DEEPWATER || tile == LT_LAVA) {
-        item_destroy(weapon);
-        return;
-    }
-    inv_add(map_ilist_at(m, target), weapon);
-}
-
 } // namespace
 
 void player_item_use(player* p, inventory_ptr*, item* it)
@@ -457,7 +445,7 @@ void player_item_throw(player* p, inventory_ptr*, item* it)
         if (potion)
             potion_breaks(p, thrown, target);
         else
-            weapon_lands(thrown, target);
+            weapon_ammo_drop(game_map(morvu, target.z), thrown, {target}, 0);
     }
     player_make_move(p, 1, false, nullptr);
 }

@@ -156,6 +156,16 @@ wait_gone() {
     fail "timed out waiting for [$1] to go"
 }
 
+# begin_new_game: past the welcome to the main menu and into a new game of the preset
+# character, waiting for the game's own welcome.
+begin_new_game() {
+    wait_for "Welcome to the game of Morvu!"
+    keys Escape
+    wait_for "a) New Game"
+    keys a
+    wait_for "Welcome to Morvu 0.8.0!"
+}
+
 # quit_game: asks to quit with Ctrl-Q, says yes and expects a clean end.
 quit_game() {
     keys C-q

@@ -154,11 +154,7 @@ path_keys() {
 
 preset_character
 start_game -N
-wait_for "Welcome to the game of Morvu!"
-keys Escape
-wait_for "a) New Game"
-keys a
-wait_for "Welcome to Morvu 0.8.0!"
+begin_new_game
 keys C-w
 wait_for "Are you sure you want to switch to Wizard mode?"
 keys y

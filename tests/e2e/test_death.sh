@@ -63,11 +63,7 @@ fight_until_asked() {
 mkdir -p "$XDG_CONFIG_HOME/morvu"
 printf '[morvu]\nname=Tester\ngender=f\nstats=a\ndifficulty=60\n' > "$XDG_CONFIG_HOME/morvu/morvu.ini"
 start_game -w
-wait_for "Welcome to the game of Morvu!"
-keys Escape
-wait_for "a) New Game"
-keys a
-wait_for "Welcome to Morvu 0.8.0!"
+begin_new_game
 keys -- -
 wait_for "Lvl: D1"
 

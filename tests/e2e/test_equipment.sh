@@ -19,11 +19,7 @@ wait_ac() {
 
 preset_character
 start_game
-wait_for "Welcome to the game of Morvu!"
-keys Escape
-wait_for "a) New Game"
-keys a
-wait_for "Welcome to Morvu 0.8.0!"
+begin_new_game
 wait_for "AC:"
 worn=$(armour_class)
 [ -n "$worn" ] || fail "no armour class on the status line"

@@ -18,11 +18,7 @@ wait_for "$gone"
 
 for signal in TERM HUP; do
     start_game
-    wait_for "Welcome to the game of Morvu!"
-    keys Escape
-    wait_for "a) New Game"
-    keys a
-    wait_for "Welcome to Morvu 0.8.0!"
+    begin_new_game
     pid=$(program_pid)
     [ -n "$pid" ] || fail "no program in the session"
     kill -s "$signal" "$pid"

@@ -62,11 +62,7 @@ pick_up_here() {
 
 preset_character
 start_game
-wait_for "Welcome to the game of Morvu!"
-keys Escape
-wait_for "a) New Game"
-keys a
-wait_for "Welcome to Morvu 0.8.0!"
+begin_new_game
 
 # The pack, sorted by type under header lines, with the selected item's details.
 keys i

@@ -3,11 +3,7 @@
 
 preset_character
 start_game
-wait_for "Welcome to the game of Morvu!"
-keys Escape
-wait_for "a) New Game"
-keys a
-wait_for "Welcome to Morvu 0.8.0!"
+begin_new_game
 
 # The equipment overview is a window of what is worn.
 keys Tab

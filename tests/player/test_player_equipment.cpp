@@ -13,23 +13,17 @@
 #include "items/rings.h"
 #include "items/weapons.h"
 #include "player/player.h"
-#include "support/game_fixture.h"
+#include "support/open_floor.h"
 #include "support/scripted_ask.h"
 #include "support/world.h"
 
 namespace {
 
-class PlayerEquipment : public game_test {
+class PlayerEquipment : public empty_pack_test {
 protected:
     void SetUp() override
     {
-        game_test::SetUp();
-        p = morvu->p.get();
-        m = game_map(morvu, 1);
-        clear_to_floor(m, true);
-        p->pos = pos_new(10, 5, 1);
-        empty_pack(p);
-        p->strength = 10;
+        empty_pack_test::SetUp();
         news();
     }
 
@@ -65,9 +59,6 @@ protected:
             player_effect_del(p, old);
         give_effect(p, ET_WALL_WALK, 0, 6);
     }
-
-    player* p = nullptr;
-    map* m = nullptr;
 };
 
 // While installed, each "continue?" question first runs the event, then goes on.

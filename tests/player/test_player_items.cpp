@@ -10,25 +10,14 @@
 #include "items/potions.h"
 #include "items/weapons.h"
 #include "player/player.h"
-#include "support/game_fixture.h"
+#include "support/open_floor.h"
 #include "support/scripted_ask.h"
 #include "support/world.h"
 
 namespace {
 
-class PlayerItems : public game_test {
+class PlayerItems : public empty_pack_test {
 protected:
-    void SetUp() override
-    {
-        game_test::SetUp();
-        p = morvu->p.get();
-        m = game_map(morvu, 1);
-        clear_to_floor(m, true);
-        p->pos = pos_new(10, 5, 1);
-        empty_pack(p);
-        p->strength = 10;
-    }
-
     item* carry(item* it)
     {
         EXPECT_TRUE(inv_add(&p->inventory, it));
@@ -36,9 +25,6 @@ protected:
     }
 
     inventory_ptr* floor() { return map_ilist_at(m, p->pos); }
-
-    player* p = nullptr;
-    map* m = nullptr;
 };
 
 item* gold(unsigned coins)

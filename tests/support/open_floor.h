@@ -1,4 +1,4 @@
-// A fixture with the player of plain attributes standing on an emptied D2.
+// Fixtures that put the player on an emptied level.
 #pragma once
 
 #include "core/position.h"
@@ -20,4 +20,23 @@ protected:
     }
 
     player* p = nullptr;
+};
+
+// A fixture with the player of strength 10, nothing worn or carried, on a walled and
+// emptied D1.
+class empty_pack_test : public game_test {
+protected:
+    void SetUp() override
+    {
+        game_test::SetUp();
+        p = morvu->p.get();
+        m = game_map(morvu, 1);
+        clear_to_floor(m, true);
+        p->pos = pos_new(10, 5, 1);
+        empty_pack(p);
+        p->strength = 10;
+    }
+
+    player* p = nullptr;
+    map* m = nullptr;
 };
