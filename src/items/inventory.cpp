@@ -58,6 +58,11 @@ void inv_callbacks_set(inventory* inv, inv_callback_bool pre_add, inv_callback_v
     inv->post_del = post_del;
 }
 
+bool inv_contains(const inventory* inv, std::uint32_t oid)
+{
+    return inv && std::find(inv->content.begin(), inv->content.end(), oid) != inv->content.end();
+}
+
 unsigned inv_length(const inventory* inv)
 {
     return inv ? static_cast<unsigned>(inv->content.size()) : 0;

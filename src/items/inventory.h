@@ -30,6 +30,8 @@ inventory_ptr inv_new(const void* owner);
 void inv_callbacks_set(inventory* inv, inv_callback_bool pre_add, inv_callback_void post_add,
                        inv_callback_bool pre_del, inv_callback_void post_del);
 unsigned inv_length(const inventory* inv);
+// Whether the item of this identifier is in the inventory; false for none.
+bool inv_contains(const inventory* inv, std::uint32_t oid);
 // The item at idx; a missing inventory or an index past the end is warned
 // about and gives none.
 item* inv_get(const inventory* inv, unsigned idx);

@@ -127,8 +127,7 @@ std::uint32_t* holding_slot(player* p, gear g, std::uint32_t oid)
 
 bool carried(const player* p, std::uint32_t oid)
 {
-    const inventory* pack = p->inventory.get();
-    return pack && std::find(pack->content.begin(), pack->content.end(), oid) != pack->content.end();
+    return inv_contains(p->inventory.get(), oid);
 }
 
 // The item, when it is still in the pack after time passed.

@@ -470,7 +470,7 @@ bool autopickup_declines(const item* it)
 
 bool lies_in(const inventory_ptr* pile, std::uint32_t oid)
 {
-    return *pile && std::find((*pile)->content.begin(), (*pile)->content.end(), oid) != (*pile)->content.end();
+    return inv_contains(pile->get(), oid);
 }
 
 } // namespace

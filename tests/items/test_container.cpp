@@ -54,7 +54,7 @@ protected:
 
     bool in(const inventory_ptr& inv, const item* it) const
     {
-        return inv && std::find(inv->content.begin(), inv->content.end(), it->oid) != inv->content.end();
+        return inv_contains(inv.get(), it->oid);
     }
 
     bool said(const std::string& text) const { return told().find(text) != std::string::npos; }

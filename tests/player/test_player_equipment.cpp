@@ -46,11 +46,7 @@ protected:
         return morvu->gtime - before;
     }
 
-    bool carries(const item* it) const
-    {
-        const auto& content = p->inventory->content;
-        return std::find(content.begin(), content.end(), it->oid) != content.end();
-    }
+    bool carries(const item* it) const { return inv_contains(p->inventory.get(), it->oid); }
 
     // Fading wall-walk troubles the player one turn into a longer action.
     void troubled()
