@@ -428,6 +428,13 @@ int player_item_pickup(player* p, inventory_ptr* inv, item* it, bool ask)
     }
     const bool split = taken != it;
 
+    // Too heavy is told before bending down, not after a pick-up already reported.
+    if (!player_inv_pre_add(p->inventory.get(), taken)) {
+        if (split)
+            inv_add(inv, taken);
+        return 2;
+    }
+
     const std::string desc = item_describe_gc(taken, player_item_known(p, taken), false, false, GC_ACC);
     log_add_entry(morvu->log.get(), _("You pick up %s."), desc.c_str());
     taken->fired = 0;

@@ -245,3 +245,19 @@ teleport() {
     wait_gone "Choose a position to teleport to."
     wait_player_at "$1" "$2" || fail "teleport to $1 $2 ended at $(player_at)"
 }
+
+# settle: waits until the screen has stood still for a moment, answering what the
+# on_poll hook answers, so that the next command is not taken as the answer to a
+# question still to come.
+settle() {
+    i=0
+    before=$(screen)
+    while [ $i -lt 25 ]; do
+        sleep 0.2
+        on_poll
+        now=$(screen)
+        [ "$now" = "$before" ] && return 0
+        before=$now
+        i=$((i + 1))
+    done
+}

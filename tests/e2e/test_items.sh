@@ -8,21 +8,6 @@ on_poll() {
     answer_blows
 }
 
-# Waits until the screen has stood still for a moment, answering what a blow asks, so
-# that the next command is not taken as the answer to a question still to come.
-settle() {
-    i=0
-    before=$(screen)
-    while [ $i -lt 25 ]; do
-        sleep 0.2
-        on_poll
-        now=$(screen)
-        [ "$now" = "$before" ] && return 0
-        before=$now
-        i=$((i + 1))
-    done
-}
-
 # The map's cells as the screen shows them: map_cells CHARS prints "x y nx ny key" for
 # the first cell holding one of CHARS with a floor cell beside it, the key being the
 # step from that floor cell onto it.

@@ -223,3 +223,25 @@ TEST_F(PlayerItems, AutomaticPickUpTellsWhatItLeftByChoice)
     EXPECT_NE(after.find("dagger"), std::string::npos) << said;
     EXPECT_EQ(after.find("plate mail"), std::string::npos) << said;
 }
+
+// A load beyond the limit is refused before the player bends down: no pick-up is
+// reported, no time passes, and a part split off the stack goes back to it.
+TEST_F(PlayerItems, ATooHeavyPickUpIsRefusedAtOnce)
+{
+    carry(gold(5000));
+    item* pebbles = item_new(IT_AMMO, AMT_STONE);
+    pebbles->count = 80;
+    inv_add(floor(), pebbles);
+    const std::uint32_t before = morvu->gtime;
+    scripted_ask answers;
+    answers.counts = {70};
+
+    EXPECT_EQ(player_item_pickup(p, floor(), pebbles, true), 2);
+    EXPECT_EQ(morvu->gtime, before);
+    const std::string said = told();
+    EXPECT_EQ(said.find("You pick up"), std::string::npos) << said;
+    EXPECT_NE(said.find("70 pebbles are too heavy for you."), std::string::npos) << said;
+    ASSERT_EQ(inv_length(floor()->get()), 1u);
+    EXPECT_EQ(inv_get(floor()->get(), 0)->count, 80u);
+    EXPECT_EQ(inv_length(p->inventory.get()), 1u);
+}
