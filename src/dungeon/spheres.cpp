@@ -5,7 +5,20 @@
 
 #include "core/assert.h"
 #include "core/game.h"
+#include "core/random.h"
 #include "dungeon/map.h"
+
+std::unique_ptr<sphere> sphere_new(position pos, player* owner, std::uint32_t lifetime)
+{
+    auto s = std::make_unique<sphere>();
+    s->pos = pos;
+    // "Here" is no direction: east comes up twice as often.
+    const int dir = rand_1n(10);
+    s->dir = dir == GD_CURR ? GD_EAST : static_cast<direction>(dir);
+    s->lifetime = lifetime;
+    s->owner = owner;
+    return s;
+}
 
 sphere* sphere_at(const game* g, position pos, const sphere* except)
 {

@@ -17,6 +17,8 @@ struct sphere {
     player* owner = nullptr;
 };
 
+// A new sphere at pos rolling in a random direction; the caller adds it to the game's spheres.
+std::unique_ptr<sphere> sphere_new(position pos, player* owner, std::uint32_t lifetime);
 // The first sphere other than `except` at pos, or none.
 sphere* sphere_at(const game* g, position pos, const sphere* except = nullptr);
 void sphere_move(sphere* s, game* g);

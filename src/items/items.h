@@ -106,6 +106,13 @@ const char* item_ctx_gettext(const char* context, const char* msgid);
 
 #include "items/inventory.h"
 
+// What using a book, potion or scroll did: whether its kind became known and
+// whether one was used up.
+struct item_usage_result {
+    bool identified = false;
+    bool used_up = false;
+};
+
 struct item {
     item();
     ~item();

@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <iterator>
 #include <string_view>
+#include <vector>
 
 #include "combat/effects.h"
 #include "core/colours.h"
 #include "core/enumeration.h"
 #include "core/i18n.h"
+#include "core/position.h"
 
 #define POTION_T_LIST(X) \
     X(PO_WATER) X(PO_SLEEP) X(PO_HEAL) X(PO_INC_LEVEL) X(PO_INC_RND) X(PO_INC_STR) X(PO_LEARNING) \
@@ -108,3 +110,14 @@ static_assert(std::size(potion_obfuscation) == PO_MAX);
 // The appearance of the kind in this game: its word (translated) and its colour.
 const char* potion_desc(unsigned potion_id);
 colour_t potion_colour(unsigned potion_id);
+
+struct item;
+struct player;
+struct item_usage_result;
+struct damage_originator;
+
+// Drinking a potion: whether the drink revealed the kind and whether one was used up.
+item_usage_result potion_quaff(player* p, item* potion);
+// A thrown potion (data1) entering ray[idx]; true when it broke there.
+bool potion_pos_hit(const std::vector<position>& ray, std::size_t idx, const damage_originator& damo, void* data1,
+    void* data2);

@@ -47,3 +47,9 @@ int scroll_mapping(player* p, const item* r_scroll)
     }
     return 1;
 }
+
+item_usage_result scroll_read(player*, item*)
+{
+    log_add_entry(morvu->log.get(), "%s", _("Not available yet."));
+    return {};
+}

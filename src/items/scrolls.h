@@ -73,3 +73,8 @@ const char* scroll_desc(unsigned scroll_id);
 // Reveals the player's current map: every ground type when read from no
 // scroll, all but floor from a scroll, and the traps too from a blessed one.
 int scroll_mapping(player* p, const item* r_scroll);
+
+struct item_usage_result;
+
+// Reading a scroll: whether reading revealed the kind and whether one was used up.
+item_usage_result scroll_read(player* p, item* scroll);

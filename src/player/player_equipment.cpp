@@ -12,9 +12,12 @@
 #include "dungeon/map.h"
 #include "items/armour.h"
 #include "items/items.h"
+#include "items/potions.h"
 #include "items/rings.h"
+#include "items/scrolls.h"
 #include "items/weapons.h"
 #include "monsters/monsters.h"
+#include "spells/spells.h"
 #include "player/player.h"
 
 namespace {
@@ -332,42 +335,19 @@ void player_item_unequip_wrapper(player* p, inventory_ptr* inv, item* it)
 
 namespace {
 
-// What using an item did: whether its kind became known and whether it was used up.
-struct use_result {
-    bool identified = false;
-    bool used_up = false;
-};
-
-// Books, potions and scrolls act through their own kinds; until those are in
-// the game, using one only says so.
-use_result use_by_kind(player*, item*)
+// Books, potions and scrolls act through their own kinds.
+item_usage_result use_by_kind(player* p, item* it)
 {
-    log_add_entry(morvu->log.get(), "%s", _("Not available yet."));
-    return {};
-}
-
-// A potion's flight passes every cell: it breaks where it was thrown.
-bool potion_flies_on(const std::vector<position>&, std::size_t, const damage_originator&, void*, void*)
-{
-    return false;
-}
-
-void potion_breaks(player* p, item* potion, position target)
-{
-    map* m = game_map(morvu, target.z);
-    const map_tile_t tile = map_tiletype_at(m, target);
-    const std::string name =
-        str_capitalize_first(item_describe_gc(potion, player_item_known(p, potion), false, false, GC_NOM));
-    const char* ground = mt_get_desc(tile);
-    if (tile > LT_FLOOR) {
-        log_add_entry(morvu->log.get(), _("%s splashes into the %s."), name.c_str(),
-                      noun_phrase(ground, ART_NONE, GC_ACC, false, false));
-    } else {
-        log_add_entry(morvu->log.get(), _("%s shatters on the %s."), name.c_str(),
-                      noun_phrase(ground, ART_NONE, GC_DAT, false, false));
-        map_spill_set(m, target, item_colour(potion));
+    switch (it->type) {
+    case IT_BOOK:
+        return book_read(p, it);
+    case IT_POTION:
+        return potion_quaff(p, it);
+    case IT_SCROLL:
+        return scroll_read(p, it);
+    default:
+        return {};
     }
-    item_destroy(potion);
 }
 
 } // namespace
@@ -380,7 +360,7 @@ void player_item_use(player* p, inventory_ptr*, item* it)
     if (!item_data[it->type].usable)
         return;
     const std::uint32_t oid = it->oid;
-    const use_result result = use_by_kind(p, it);
+    const item_usage_result result = use_by_kind(p, it);
     it = still_carried(p, oid);
     if (!it)
         return;
@@ -437,12 +417,12 @@ void player_item_throw(player* p, inventory_ptr*, item* it)
 
     const damage_originator damo{DAMO_PLAYER, p};
     const bool potion = thrown->type == IT_POTION;
-    const bool stopped = map_trajectory(p->pos, target, damo, potion ? potion_flies_on : weapon_throw_pos_hit, thrown,
+    const bool stopped = map_trajectory(p->pos, target, damo, potion ? potion_pos_hit : weapon_throw_pos_hit, thrown,
                                         nullptr, false, item_glyph(thrown->type), item_colour(thrown), false);
-    // A missile stopped on its way lies where its flight ended.
+    // A missile that flew all the way ends at the target: a potion breaks there.
     if (!stopped) {
         if (potion)
-            potion_breaks(p, thrown, target);
+            potion_pos_hit({target}, 0, damo, thrown, nullptr);
         else
             weapon_ammo_drop(game_map(morvu, target.z), thrown, {target}, 0);
     }

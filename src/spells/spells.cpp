@@ -6,6 +6,7 @@
 #include "core/game.h"
 #include "dungeon/fov.h"
 #include "dungeon/map.h"
+#include "items/items.h"
 #include "monsters/monsters.h"
 #include "player/player.h"
 
@@ -62,4 +63,10 @@ int spell_cast_previous(player* p)
         return 0;
     }
     return spell_cast_new(p);
+}
+
+item_usage_result book_read(player*, item*)
+{
+    log_add_entry(morvu->log.get(), "%s", _("Not available yet."));
+    return {};
 }

@@ -35,7 +35,12 @@ using area_hit_sth = bool (*)(position pos, const damage_originator& damo, void*
 bool area_blast(position center, int radius, const damage_originator& damo, area_hit_sth pos_hitfun, void* data1,
                 void* data2, wchar_t glyph, colour_t fg);
 
+struct item;
+struct item_usage_result;
 struct player;
+
+// Reading a spell book: whether its kind became known and whether it was used up.
+item_usage_result book_read(player* p, item* book);
 
 // The cast commands; both return the turns taken.
 // The cast command: no known spells, confusion and the choice of a spell.
