@@ -70,3 +70,15 @@ item_usage_result book_read(player*, item*)
     log_add_entry(morvu->log.get(), "%s", _("Not available yet."));
     return {};
 }
+
+bool spell_create_monster(spell*, player*)
+{
+    log_add_entry(morvu->log.get(), "%s", _("Not available yet."));
+    return false;
+}
+
+bool spell_vaporize_rock(spell*, player*)
+{
+    log_add_entry(morvu->log.get(), "%s", _("Not available yet."));
+    return false;
+}

@@ -42,6 +42,11 @@ struct player;
 // Reading a spell book: whether its kind became known and whether it was used up.
 item_usage_result book_read(player* p, item* book);
 
+// Special spell actions, also run by scrolls without a spell record (s may be none);
+// true when the spell was carried out.
+bool spell_create_monster(spell* s, player* p);
+bool spell_vaporize_rock(spell* s, player* p);
+
 // The cast commands; both return the turns taken.
 // The cast command: no known spells, confusion and the choice of a spell.
 int spell_cast_new(player* p);
