@@ -22,4 +22,6 @@ std::unique_ptr<sphere> sphere_new(position pos, player* owner, std::uint32_t li
 // The first sphere other than `except` at pos, or none.
 sphere* sphere_at(const game* g, position pos, const sphere* except = nullptr);
 void sphere_move(sphere* s, game* g);
+// Every sphere of the game rolls once, in list order, whatever the others destroy meanwhile.
+void spheres_move(game* g);
 void sphere_destroy(sphere* s, game* g);

@@ -10,6 +10,8 @@
 #include "dungeon/map.h"
 #include "items/items.h"
 #include "items/weapons.h"
+#include "monsters/monster_move.h"
+#include "monsters/monsters.h"
 #include "player/player.h"
 
 namespace {
@@ -22,6 +24,9 @@ int modified_effect_chance(trap_t trap, effect_t et, unsigned depth)
         return base * static_cast<int>(depth) / 5;
     return base;
 }
+
+// The trap's name in the messages about it.
+std::string name(trap_t trap) { return trap_description(trap).value_or(""); }
 
 } // namespace
 
@@ -52,9 +57,9 @@ int player_trap_trigger(player* p, trap_t trap, bool force)
 
     if (!force && !chance(std::min(100, burden + base))) {
         if (mem.trap == trap) {
-            log_add_entry(morvu->log.get(), _("You evade %s."), trap_description_art(trap, ART_DEF, GC_ACC).c_str());
+            log_add_entry(morvu->log.get(), _("You evade the %s."), name(trap).c_str());
         } else if (dex > 12 && chance((dex - 12) / 2)) {
-            log_add_entry(morvu->log.get(), _("You notice there's %s here!"), trap_description_art(trap, ART_INDEF, GC_NOM).c_str());
+            log_add_entry(morvu->log.get(), _("You notice there's a %s here!"), name(trap).c_str());
             mem.trap = trap;
         }
         return 0;
@@ -96,6 +101,46 @@ int player_trap_trigger(player* p, trap_t trap, bool force)
     return 0;
 }
 
+monster* monster_trap_trigger(monster* m)
+{
+    morvu_assert(m != nullptr);
+    map* mp = game_map(morvu, m->pos.z);
+    const trap_t trap = map_trap_at(mp, m->pos);
+    const trap_data& kind = traps[trap];
+    if ((monster_flags(m, FLY) || monster_effect(m, ET_LEVITATION)) && trap != TT_SLEEPGAS)
+        return m;
+    if (!chance(kind.chance))
+        return m;
+
+    if (kind.m_message && monster_in_sight(m)) {
+        log_add_entry(morvu->log.get(), _(kind.m_message), monster_get_name_art(m, ART_DEF, GC_NOM, true).c_str());
+        morvu->p->memory[m->pos.z][m->pos.y][m->pos.x].trap = trap;
+    }
+
+    switch (trap) {
+    case TT_TRAPDOOR:
+        if (m->pos.z + 1 < MAP_MAX)
+            monster_level_enter(m, game_map(morvu, m->pos.z + 1));
+        break;
+    case TT_TELEPORT:
+        if (const position target = map_find_space(mp, LE_MONSTER, false); pos_valid(target))
+            monster_pos_set(m, mp, target);
+        break;
+    case TT_SPIKEDPIT:
+        if (chance(traps[TT_PIT].effect_chance))
+            monster_effect_add(m, effect_new(ET_TRAPPED));
+        [[fallthrough]];
+    default:
+        if (kind.effect_t != ET_NONE)
+            monster_effect_add(m, effect_new(kind.effect_t));
+        break;
+    }
+
+    if (kind.damage)
+        return monster_damage_take(m, damage_new(DAM_PHYSICAL, ATT_NONE, rand_1n(kind.damage), DAMO_TRAP, nullptr));
+    return m;
+}
+
 int trap_disarm(player* p)
 {
     map* m = game_map(morvu, p->pos.z);
@@ -105,20 +150,20 @@ int trap_disarm(player* p)
         return 0;
     }
     if (trap == TT_PIT || trap == TT_SPIKEDPIT) {
-        log_add_entry(morvu->log.get(), _("How do you think you can disable %s? Fill it with rubble?"),
-                      trap_description_art(trap, ART_INDEF, GC_ACC).c_str());
+        log_add_entry(morvu->log.get(), _("How do you think you can disable a %s? Fill it with rubble?"),
+                      name(trap).c_str());
         return 0;
     }
 
     const bool magical = trap == TT_TELEPORT || trap == TT_MANADRAIN;
     const int chance_of = traps[trap].chance;
     const int skill = ((100 - chance_of) / 10 + static_cast<int>(p->level) + (magical ? player_get_int(p) : player_get_dex(p))) / 2;
-    if (!player_make_move(p, chance_of / 5, true, _("disabling %s"), trap_description_art(trap, ART_DEF, GC_ACC).c_str()))
+    if (!player_make_move(p, chance_of / 5, true, _("disabling the %s"), name(trap).c_str()))
         return 0;
 
     if (chance(skill)) {
-        log_add_entry(morvu->log.get(), magical ? _("You manage to dispel %s!") : _("You manage to disarm %s!"),
-                      trap_description_art(trap, ART_DEF, GC_ACC).c_str());
+        log_add_entry(morvu->log.get(), magical ? _("You manage to dispel the %s!") : _("You manage to disarm the %s!"),
+                      name(trap).c_str());
         map_trap_set(m, p->pos, TT_NONE);
         p->memory[p->pos.z][p->pos.y][p->pos.x].trap = TT_NONE;
         if (trap == TT_ARROW && chance(34)) {
@@ -129,9 +174,9 @@ int trap_disarm(player* p)
         return 0;
     }
     if (chance(chance_of)) {
-        log_add_entry(morvu->log.get(), _("You accidentally trigger %s."), trap_description_art(trap, ART_DEF, GC_ACC).c_str());
+        log_add_entry(morvu->log.get(), _("You accidentally trigger the %s."), name(trap).c_str());
         return player_trap_trigger(p, trap, true);
     }
-    log_add_entry(morvu->log.get(), _("You fail to disarm %s."), trap_description_art(trap, ART_DEF, GC_ACC).c_str());
+    log_add_entry(morvu->log.get(), _("You fail to disarm the %s."), name(trap).c_str());
     return 0;
 }

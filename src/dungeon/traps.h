@@ -54,9 +54,12 @@ std::optional<std::string> trap_description(trap_t t);
 // The trap's name with article in the case; requires a trap.
 std::string trap_description_art(trap_t t, article_t article, grammar_case gcase);
 
+struct monster;
 struct player;
 
 // The player springs (or evades) the trap under the player; returns extra turns used.
 int player_trap_trigger(player* p, trap_t trap, bool force);
+// Springs the trap under the monster; none when it did not survive.
+monster* monster_trap_trigger(monster* m);
 // The disarm command on the trap in the player's cell; returns the turns for the command loop.
 int trap_disarm(player* p);

@@ -16,6 +16,7 @@
 #include "dungeon/fov.h"
 #include "dungeon/map.h"
 #include "dungeon/pathfinding.h"
+#include "dungeon/traps.h"
 #include "items/items.h"
 #include "items/weapons.h"
 #include "monsters/monster_attack.h"
@@ -817,13 +818,6 @@ std::string monster_get_fortune(const std::string& file)
     if (cache.lines.empty())
         return _("Help me! The fortune file is empty!");
     return cache.lines[rand_0n(static_cast<std::uint32_t>(cache.lines.size()))];
-}
-
-// Traps do not yet catch monsters.
-monster* monster_trap_trigger(monster* m)
-{
-    morvu_assert(m != nullptr);
-    return m;
 }
 
 monster* monster_move(monster* m)

@@ -41,5 +41,3 @@ bool monster_weapon_wield(monster* m);
 // A line of the fortune file, read once and kept; a clear text when the file is missing or empty.
 std::string monster_get_fortune(const std::string& file);
 
-// Springs the trap under the monster; none when it did not survive.
-monster* monster_trap_trigger(monster* m);

@@ -534,7 +534,7 @@ int player_search(player* p)
 
         const trap_t trap = map_trap_at(m, pos);
         if (trap != TT_NONE && mem.trap == TT_NONE && chance(std::min(traps[trap].chance / 2 + player_get_int(p), 100))) {
-            log_add_entry(morvu->log.get(), _("`LIGHT_MAGENTA`You find %s!`end`"), trap_description_art(trap, ART_INDEF, GC_ACC).c_str());
+            log_add_entry(morvu->log.get(), _("`LIGHT_MAGENTA`You find a %s!`end`"), trap_description(trap).value_or("").c_str());
             mem.trap = trap;
         }
 

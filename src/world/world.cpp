@@ -178,15 +178,7 @@ void game_spin_the_wheel(game* g)
     monsters_sweep(g);
     game_remove_dead_monsters(g);
 
-    // Spheres may annihilate each other while they roll.
-    std::vector<sphere*> rolling;
-    for (const auto& s : g->spheres)
-        rolling.push_back(s.get());
-    for (sphere* s : rolling) {
-        auto alive = std::find_if(g->spheres.begin(), g->spheres.end(), [s](const auto& o) { return o.get() == s; });
-        if (alive != g->spheres.end())
-            sphere_move(s, g);
-    }
+    spheres_move(g);
 
     building_bank_calc_interest(g);
 

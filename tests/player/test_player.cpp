@@ -267,11 +267,11 @@ TEST_F(Player, SearchingFindsTraps)
 {
     clear_level();
     map* m = game_map(morvu, 2);
-    map_trap_set(m, pos_new(31, 8, 2), TT_ARROW);
+    map_trap_set(m, pos_new(31, 8, 2), TT_DART);
     p()->intelligence = 100;
     player_search(p());
-    EXPECT_EQ(p()->memory[2][8][31].trap, TT_ARROW);
-    EXPECT_NE(told().find("You find an arrow trap!"), std::string::npos) << told();
+    EXPECT_EQ(p()->memory[2][8][31].trap, TT_DART);
+    EXPECT_NE(told().find("You find a dart trap!"), std::string::npos) << told();
 }
 
 namespace {
