@@ -20,6 +20,23 @@ newest() {
 learnt=""
 carried=0
 
+# try_teleport X Y: the wizard's teleport; false when the cell did not take the
+# player (a closed door).
+try_teleport() {
+    set -- "$1" "$2" $(player_at)
+    keys C-t
+    wait_for "Choose a position to teleport to."
+    move_cursor $(($1 - $3)) $(($2 - $4))
+    keys Enter
+    settle
+    if screen | grep -qF "Choose a position to teleport to."; then
+        keys Escape
+        settle
+        return 1
+    fi
+    wait_player_at "$1" "$2" 20
+}
+
 # read_book N: reads the book in row N of the reading window (books come first);
 # true when a spell was mastered. A crumbled book is no longer carried.
 read_book() {
@@ -49,8 +66,7 @@ read_book() {
 # until one is understood.
 learn_here() {
     for cell in $(book_cells | tr ' ' ,); do
-        teleport "${cell%,*}" "${cell#*,}"
-        mark=$(newest)
+        try_teleport "${cell%,*}" "${cell#*,}" || continue
         keys ,
         settle
         if screen | grep -qF "On the floor"; then

@@ -91,6 +91,7 @@ TEST_F(BookRead, BlindnessAndKnownCursesStopTheReading)
     EXPECT_FALSE(r.identified || r.used_up);
     EXPECT_NE(news().find("As you are blind you can't read"), std::string::npos);
     player_effect_del(p, player_effect_get(p, ET_BLINDNESS));
+    news();
 
     b->cursed = 1;
     b->blessed_known = 1;

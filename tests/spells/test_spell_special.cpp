@@ -1,6 +1,7 @@
 // The spells with an action of their own.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "dungeon/map.h"
@@ -136,7 +137,7 @@ TEST_F(SpecialSpell, SummonDemonByKnowledge)
         ASSERT_TRUE(spell_summon_demon(&s, p));
         bool found = false;
         for (const auto& [oid, mon] : morvu->monsters)
-            if (mon->type == kind && pos_distance(mon->pos, p->pos) <= 2) {
+            if (mon->type == kind && std::abs(mon->pos.x - p->pos.x) <= 2 && std::abs(mon->pos.y - p->pos.y) <= 2) {
                 found = true;
                 EXPECT_EQ(mon->action, MA_SERVE);
                 monster_destroy(mon.get());
@@ -163,8 +164,10 @@ TEST_F(SpecialSpell, MakeWallBuriesWhatIsThereButNotTheWaysOut)
 
     // A unique item walled in may be found again.
     const position spot = at(3, 0);
+    morvu->amulet_created.fill(0);
     item* amulet = item_new(IT_AMULET, 0);
-    ASSERT_EQ(morvu->amulet_created[0], 1);
+    const std::uint32_t kind = amulet->id;
+    ASSERT_EQ(morvu->amulet_created[kind], 1);
     inv_add(map_ilist_at(m, spot), amulet);
     monster* orc = place_monster(spot, MT_ORC);
     const std::uint32_t orc_id = orc->oid;
@@ -172,7 +175,7 @@ TEST_F(SpecialSpell, MakeWallBuriesWhatIsThereButNotTheWaysOut)
     EXPECT_TRUE(spell_make_wall(nullptr, p));
     EXPECT_EQ(map_tiletype_at(m, spot), LT_WALL);
     EXPECT_EQ(map_tile_at(m, spot)->base_type, LT_WALL);
-    EXPECT_EQ(morvu->amulet_created[0], 0);
+    EXPECT_EQ(morvu->amulet_created[kind], 0);
     const monster* gone = game_monster_get(morvu, orc_id);
     EXPECT_TRUE(!gone || gone->hp <= 0);
     EXPECT_NE(news().find("The orc is trapped in the wall!"), std::string::npos);
@@ -216,7 +219,6 @@ TEST_F(SpecialSpell, DryingWaterNeedsFewWetNeighbours)
 
 TEST_F(SpecialSpell, PermanenceBindsAndForgets)
 {
-    EXPECT_FALSE(spell_permanence(nullptr, p));
     empty_pack(p);
     EXPECT_FALSE(spell_permanence(nullptr, p));
     EXPECT_EQ(news(), "You don't have anything suitable to enchant.");

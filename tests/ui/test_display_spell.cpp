@@ -43,7 +43,7 @@ protected:
 TEST_F(SpellList, RowsAreSortedByCodeWithDescriptionBelow)
 {
     term->input({key(DK_ESCAPE)});
-    EXPECT_EQ(chosen(), SP_MAX);
+    EXPECT_EQ(+chosen(), +SP_MAX);
     const screen_snapshot& s = term->last();
     const int first = s.find_row(" bal - fireball");
     ASSERT_GE(first, 0);
@@ -58,25 +58,23 @@ TEST_F(SpellList, RowsAreSortedByCodeWithDescriptionBelow)
 TEST_F(SpellList, TypedCodeSelectsAndUnknownLettersAreRefused)
 {
     // m selects magic fire, l moves on to magic missile; x matches no code.
-    term->keys("mlx");
-    term->input({key('\n')});
-    EXPECT_EQ(chosen(), SP_MLE);
+    term->input({key('m'), key('l'), key('x'), key('\n')});
+    EXPECT_EQ(+chosen(), +SP_MLE);
     EXPECT_TRUE(term->last().contains("[ml]"));
 
-    term->keys("mx");
-    term->input({key(DK_BACKSPACE), key('s'), key('t'), key(' ')});
-    EXPECT_EQ(chosen(), SP_STR);
+    term->input({key('m'), key('x'), key(DK_BACKSPACE), key('s'), key('t'), key(' ')});
+    EXPECT_EQ(+chosen(), +SP_STR);
 
     // Scrolling keys still move the bar while nothing is typed.
     term->input({key(KEY_DOWN), key('j'), key('\n')});
-    EXPECT_EQ(chosen(), SP_MLE);
+    EXPECT_EQ(+chosen(), +SP_MLE);
 }
 
 TEST_F(SpellList, TypeLimitsTheListAndAnEmptyListOpensNothing)
 {
     term->input({key('\n')});
-    EXPECT_EQ(chosen(SC_BLAST), SP_BAL);
-    EXPECT_EQ(chosen(SC_OTHER), SP_MAX);
+    EXPECT_EQ(+chosen(SC_BLAST), +SP_BAL);
+    EXPECT_EQ(+chosen(SC_OTHER), +SP_MAX);
     EXPECT_TRUE(windows.empty());
 }
 
@@ -84,12 +82,12 @@ TEST_F(SpellList, AlterRealityAsFirstChoiceIsConfirmed)
 {
     p->known_spells = {spell{SP_ALT, 1, 0}, spell{SP_BAL, 1, 0}};
     term->input({key('\n'), key('n')});
-    EXPECT_EQ(chosen(), SP_MAX);
+    EXPECT_EQ(+chosen(), +SP_MAX);
     term->input({key('\n'), key('y')});
-    EXPECT_EQ(chosen(), SP_ALT);
+    EXPECT_EQ(+chosen(), +SP_ALT);
     // Not asked once another key came first.
     term->input({key(KEY_DOWN), key(KEY_UP), key('\n')});
-    EXPECT_EQ(chosen(), SP_ALT);
+    EXPECT_EQ(+chosen(), +SP_ALT);
 }
 
 } // namespace
