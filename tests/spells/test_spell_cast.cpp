@@ -25,8 +25,10 @@ protected:
         news();
     }
 
+    // The list never grows past its room, so the records known stay in place.
     spell* know(spell_id id, unsigned knowledge = 1)
     {
+        p->known_spells.reserve(SP_MAX);
         p->known_spells.push_back(spell{id, knowledge, 0});
         return &p->known_spells.back();
     }
@@ -188,6 +190,26 @@ TEST_F(SpellCast, SmallMonstersLetTheRayPassEvenWhenItKillsThem)
     EXPECT_TRUE(!gone || gone->hp <= 0);
     EXPECT_LT(orc->hp, 1000);
     EXPECT_EQ(far->hp, 1000);
+}
+
+TEST_F(SpellCast, RaysAndBallsStopAtRock)
+{
+    spell* ray = know(SP_MLE);
+    spell* ball = know(SP_BAL);
+    for (int dy = -3; dy <= 3; dy++)
+        map_tiletype_set(m, at(5, dy), LT_WALL);
+    monster* behind = sturdy(at(6, 0));
+    monster* before = sturdy(at(3, 1), MT_GIANT_BAT);
+
+    ask.positions.push_back(at(5, 0));
+    EXPECT_TRUE(spell_type_ray(ray, p));
+    EXPECT_EQ(behind->hp, 1000);
+
+    // The ball bursts on the open cell before the wall, within reach of the bat.
+    ask.positions.push_back(at(5, 0));
+    EXPECT_TRUE(spell_type_blast(ball, p));
+    EXPECT_EQ(behind->hp, 1000);
+    EXPECT_LT(before->hp, 1000);
 }
 
 TEST_F(SpellCast, PointSpellsNeedAMonster)

@@ -29,8 +29,10 @@ protected:
         news();
     }
 
+    // The list never grows past its room, so the records known stay in place.
     spell* know(spell_id id, unsigned knowledge = 1)
     {
+        p->known_spells.reserve(SP_MAX);
         p->known_spells.push_back(spell{id, knowledge, 0});
         return &p->known_spells.back();
     }
