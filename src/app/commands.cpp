@@ -373,11 +373,12 @@ int dispatch(loop_state& s, player* p, int ch)
             log_add_entry(game_log(), "%s", _("You have not discovered any item yet."));
         return 0;
     case 'a':
-        return waiting([p] { return spell_cast_previous(p); });
+        // A cancelled spell list tells nothing.
+        return spell_cast_previous(p);
     case 'A':
         return player_altar_desecrate(p);
     case 'c':
-        return waiting([p] { return spell_cast_new(p); });
+        return spell_cast_new(p);
     case 'C':
         return player_door_close(p);
     case 'd':

@@ -13,6 +13,7 @@ const ask_table silent_table = {
     [](const char*, const char*, const std::vector<std::string>&) { return -1; },
     [](const char*, player*, std::unique_ptr<inventory>*, display_inv_callbacks*, bool, bool, bool,
        ask_item_filter) -> item* { return nullptr; },
+    [](const char*, player*, spell_t, spell_filter) -> spell* { return nullptr; },
     [](const char*, const std::string&) {},
     [](const std::string&) {},
     [] {},

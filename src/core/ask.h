@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,8 @@
 struct player;
 struct item;
 struct inventory;
+struct spell;
+enum spell_t : std::uint8_t;
 
 // One action offered in an item window, run on the selected item.
 struct display_inv_callback {
@@ -33,6 +36,7 @@ struct display_inv_callback {
 
 using display_inv_callbacks = std::vector<display_inv_callback>;
 using ask_item_filter = bool (*)(const item* it);
+using spell_filter = bool (*)(const spell* s);
 
 // One front end's answers. Without an installed table every question is
 // declined (no, cancelled, none) and nothing is shown.
@@ -55,6 +59,8 @@ struct ask_table {
     item* (*inventory)(const char* title, player* p, std::unique_ptr<inventory>* inv,
                        display_inv_callbacks* callbacks, bool show_price, bool show_weight, bool show_account,
                        ask_item_filter filter);
+    // One of the player's known spells of type (any for SC_MAX) passing filter; none when cancelled.
+    spell* (*spell_choice)(const char* title, player* p, spell_t type, spell_filter filter);
 
     // A text window, closed by the player.
     void (*message)(const char* title, const std::string& text);
@@ -104,6 +110,10 @@ inline item* ask_item(const char* title, player* p, std::unique_ptr<inventory>* 
                       bool show_price = false, bool show_weight = false, bool show_account = false)
 {
     return ask_installed().inventory(title, p, inv, nullptr, show_price, show_weight, show_account, filter);
+}
+inline spell* ask_spell(const char* title, player* p, spell_t type, spell_filter filter)
+{
+    return ask_installed().spell_choice(title, p, type, filter);
 }
 inline void show_inventory(const char* title, player* p, std::unique_ptr<inventory>* inv,
                            display_inv_callbacks& callbacks, ask_item_filter filter, bool show_price = false,

@@ -130,6 +130,9 @@ struct player {
     int speed = NORMAL;
     std::uint32_t movement = 0;
     std::vector<spell> known_spells;
+    // The spell the repeat command casts, SP_MAX for none; kept by identifier
+    // so that forgetting the spell cannot leave it dangling.
+    spell_id last_spell = SP_MAX;
     inventory_ptr inventory;
     effect_list effects;
     std::uint32_t eq_amulet = 0;

@@ -12,9 +12,6 @@
 #include "core/i18n.h"
 #include "spells/spells.h"
 
-// What a spell acts on; SC_MAX stands for any type in filters.
-enum spell_t : std::uint8_t { SC_PLAYER, SC_POINT, SC_RAY, SC_FLOOD, SC_BLAST, SC_OTHER, SC_MAX };
-
 struct spell_data {
     spell_id id;
     const char* code;

@@ -1,4 +1,4 @@
-// Spells and explosions.
+// Explosions.
 #include "spells/spells.h"
 
 #include "core/ask.h"
@@ -6,7 +6,6 @@
 #include "core/game.h"
 #include "dungeon/fov.h"
 #include "dungeon/map.h"
-#include "items/items.h"
 #include "monsters/monsters.h"
 #include "player/player.h"
 
@@ -40,45 +39,4 @@ bool area_blast(position center, int radius, const damage_originator& damo, area
     show_flush();
     show_pause(750);
     return hit;
-}
-
-int spell_cast_new(player* p)
-{
-    if (p->known_spells.empty()) {
-        log_add_entry(morvu->log.get(), "%s", _("You don't know any spells."));
-        return 0;
-    }
-    if (player_effect(p, ET_CONFUSION)) {
-        log_add_entry(morvu->log.get(), "%s", _("You can't aim your magic!"));
-        return 0;
-    }
-    // Choosing and casting come with the spell list.
-    return 0;
-}
-
-int spell_cast_previous(player* p)
-{
-    if (player_effect(p, ET_CONFUSION)) {
-        log_add_entry(morvu->log.get(), "%s", _("You can't aim your magic!"));
-        return 0;
-    }
-    return spell_cast_new(p);
-}
-
-item_usage_result book_read(player*, item*)
-{
-    log_add_entry(morvu->log.get(), "%s", _("Not available yet."));
-    return {};
-}
-
-bool spell_create_monster(spell*, player*)
-{
-    log_add_entry(morvu->log.get(), "%s", _("Not available yet."));
-    return false;
-}
-
-bool spell_vaporize_rock(spell*, player*)
-{
-    log_add_entry(morvu->log.get(), "%s", _("Not available yet."));
-    return false;
 }

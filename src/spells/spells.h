@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "combat/combat.h"
+#include "core/ask.h"
 #include "core/enumeration.h"
 #include "core/position.h"
 #include "core/colours.h"
@@ -18,6 +20,9 @@
 enum spell_id : std::uint8_t { SPELL_ID_LIST(MORVU_ENUM_VALUE) SP_MAX };
 
 MORVU_ENUM_CONVERTERS(spell_id, SPELL_ID_LIST, SP_MAX)
+
+// What a spell acts on; SC_MAX stands for any type in filters.
+enum spell_t : std::uint8_t { SC_PLAYER, SC_POINT, SC_RAY, SC_FLOOD, SC_BLAST, SC_OTHER, SC_MAX };
 
 // A spell the player knows.
 struct spell {
@@ -37,17 +42,71 @@ bool area_blast(position center, int radius, const damage_originator& damo, area
 
 struct item;
 struct item_usage_result;
+struct monster;
 struct player;
+
+spell spell_new(spell_id id);
+// The knowledge of the spell, 0 when it is not known.
+unsigned spell_known(const player* p, spell_id id);
+// The record of a known spell, or none.
+spell* spell_get(player* p, spell_id id);
+// The new knowledge of the spell, or 0 when it cannot be learnt yet.
+unsigned spell_learn(player* p, spell_id id);
+// Forgets a known spell, and the repeat command forgets it too.
+void spell_forget(player* p, spell_id id);
+// By the spells' codes.
+bool spell_sort(const spell& a, const spell& b);
+// The known spells of type (any for SC_MAX) that pass filter, sorted by code.
+std::vector<spell*> spells_offered(player* p, spell_t type, spell_filter filter);
+
+// What decides whether a cast works: 0 when the spell is beyond the caster.
+int spell_success_value(const player* p, const spell* s);
+// Casts a known spell; the turns used.
+int spell_cast(player* p, spell* s);
+
+// The generic ways spells act; true when the spell was carried out.
+bool spell_type_player(spell* s, player* p);
+bool spell_type_point(spell* s, player* p);
+bool spell_type_ray(spell* s, player* p);
+bool spell_type_flood(spell* s, player* p);
+bool spell_type_blast(spell* s, player* p);
+// What a ray or an explosion does at one cell; true when a ray stops there.
+// data1 is the spell, data2 the damage.
+bool spell_area_pos_hit(position pos, const damage_originator& damo, void* data1, void* data2);
+
+// The messages about a monster hit by a spell.
+void spell_print_success_message(const spell* s, const monster* m);
+void spell_print_failure_message(const spell* s, const monster* m);
 
 // Reading a spell book: whether its kind became known and whether it was used up.
 item_usage_result book_read(player* p, item* book);
 
-// Special spell actions, also run by scrolls without a spell record (s may be none);
-// true when the spell was carried out.
-bool spell_create_monster(spell* s, player* p);
-bool spell_vaporize_rock(spell* s, player* p);
+// The single-monster spells with a rule of their own; m is the target.
+bool spell_charm_monster(spell* s, player* p, monster* m);
+bool spell_polymorph(spell* s, player* p, monster* m);
+bool spell_dehydrate(spell* s, player* p, monster* m);
+bool spell_finger_of_death(spell* s, player* p, monster* m);
+bool spell_teleport_away(spell* s, player* p, monster* m);
+// Dries the water at pos; true when the cell changed.
+bool try_drying_ground(position pos);
 
-// The cast commands; both return the turns taken.
-// The cast command: no known spells, confusion and the choice of a spell.
-int spell_cast_new(player* p);
+// Special spell actions, also run by scrolls without a spell record (s may be none,
+// which counts as knowledge 1); true when the spell was carried out.
+bool spell_cure_poison(spell* s, player* p);
+bool spell_cure_blindness(spell* s, player* p);
+bool spell_create_monster(spell* s, player* p);
+bool spell_phantasmal_forces(spell* s, player* p);
+bool spell_vaporize_rock(spell* s, player* p);
+bool spell_drain_life(spell* s, player* p);
+bool spell_scare_monsters(spell* s, player* p);
+bool spell_make_wall(spell* s, player* p);
+bool spell_create_sphere(spell* s, player* p);
+bool spell_summon_demon(spell* s, player* p);
+bool spell_alter_reality(spell* s, player* p);
+bool spell_permanence(spell* s, player* p);
+
+// The cast command: no known spells, confusion and the choice of a spell; the
+// turns taken. type limits the offered spells (SC_MAX: any), filter further.
+int spell_cast_new(player* p, spell_t type = SC_MAX, spell_filter filter = nullptr);
+// Casts the last chosen spell again, or chooses one when there is none.
 int spell_cast_previous(player* p);

@@ -7,6 +7,7 @@
 #include "ui/display_inventory.h"
 #include "ui/display_position.h"
 #include "ui/display_screen.h"
+#include "ui/display_spell.h"
 
 namespace {
 
@@ -40,6 +41,9 @@ const ask_table screen_table = {
     [](const char* title, player* p, std::unique_ptr<inventory>* inv, display_inv_callbacks* callbacks,
        bool show_price, bool show_weight, bool show_account, ask_item_filter filter) {
         return display_inventory(title, p, inv, callbacks, show_price, show_weight, show_account, filter);
+    },
+    [](const char* title, player* p, spell_t type, spell_filter filter) {
+        return display_spell_select(title, p, type, filter);
     },
     [](const char* title, const std::string& text) { display_show_message(title, text, 0); },
     [](const std::string& text) { notice = display_popup(2, 2, 40, nullptr, text, 0); },

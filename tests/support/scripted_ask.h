@@ -11,6 +11,7 @@
 #include "core/ask.h"
 #include "core/game.h"
 #include "items/inventory.h"
+#include "spells/spells.h"
 
 // Installed for the life of the object; questions without a scripted answer are declined.
 class scripted_ask {
@@ -35,6 +36,8 @@ public:
     // answer after the other, and closes when they are used up.
     std::deque<std::uint32_t> items;
     std::deque<std::pair<int, std::uint32_t>> item_actions;
+    // Spell lists: the known spell of this identifier when it is offered, else none.
+    std::deque<int> spells;
     // Every question and message, in order.
     std::vector<std::string> asked;
     int repaints = 0;
@@ -122,6 +125,14 @@ private:
         },
         [](const char* title, player* p, std::unique_ptr<inventory>* inv, display_inv_callbacks* callbacks, bool,
            bool, bool, ask_item_filter filter) { return inventory_window(title, p, inv, callbacks, filter); },
+        [](const char* title, player* p, spell_t type, spell_filter filter) -> spell* {
+            note(title);
+            const int id = next(current()->spells, -1);
+            for (spell* s : spells_offered(p, type, filter))
+                if (s->id == id)
+                    return s;
+            return nullptr;
+        },
         [](const char* title, const std::string& text) {
             note(title);
             current()->asked.push_back(text);
