@@ -273,10 +273,10 @@ TEST_F(MonsterTraps, EveryKindCatchesAWalkingMonster)
         EXPECT_NE(told().substr(before).find(r.said), std::string::npos) << told().substr(before);
         EXPECT_EQ(p->memory[5][8][32].trap, r.trap) << "seen, the trap is known";
         EXPECT_EQ(mon->hp < 200, r.hurts);
-        if (r.effect != ET_NONE)
-            EXPECT_GT(monster_effect(mon, r.effect), 0);
-        if (r.second != ET_NONE)
-            EXPECT_GT(monster_effect(mon, r.second), 0);
+        for (effect_t et : {r.effect, r.second})
+            if (et != ET_NONE) {
+                EXPECT_GT(monster_effect(mon, et), 0) << effect_t_string(et);
+            }
         if (r.trap == TT_TRAPDOOR)
             EXPECT_EQ(mon->pos.z, 6u);
         else if (r.trap == TT_TELEPORT)
