@@ -118,6 +118,22 @@ TEST_F(Potions, RefusedPotionsStayInThePack)
     EXPECT_EQ(p->stats.potions_quaffed, 0u);
 }
 
+// A drink stops when the player chooses not to go on after a warning; the potion stays unknown.
+TEST_F(Potions, AnInterruptedDrinkLeavesThePotion)
+{
+    item* it = potion(PO_HEROISM);
+    // Fading levitation warns the player on the first of the two turns.
+    give_effect(p, ET_LEVITATION, 0, 6);
+    scripted_ask answers;
+    answers.yesno = {false};
+    drink(it);
+    ASSERT_FALSE(answers.asked.empty());
+    EXPECT_EQ(answers.asked.back().rfind("Do you want to continue drinking ", 0), 0u) << answers.asked.back();
+    EXPECT_EQ(carried(PO_HEROISM), 1u);
+    EXPECT_FALSE(p->identified_potions[PO_HEROISM]);
+    EXPECT_EQ(player_effect(p, ET_HEROISM), 0);
+}
+
 // An unknown curse turns the drink foul and poisons; it never harms the last hit point.
 TEST_F(Potions, ACursedPotionHurtsButNeverKills)
 {

@@ -105,6 +105,23 @@ TEST_F(Scrolls, RefusalsTakeNoTime)
     EXPECT_EQ(p->stats.scrolls_read, 0u);
 }
 
+// Reading stops when the player chooses not to go on after a warning; nothing is used up.
+TEST_F(Scrolls, AnInterruptedReadingLeavesTheScroll)
+{
+    item* it = scroll(ST_MAPPING);
+    // Fading levitation warns the player on the first of the two turns.
+    give_effect(p, ET_LEVITATION, 0, 6);
+    scripted_ask answers;
+    answers.yesno = {false};
+    read(it);
+    ASSERT_FALSE(answers.asked.empty());
+    EXPECT_EQ(answers.asked.back().rfind("Do you want to continue reading a scroll", 0), 0u) << answers.asked.back();
+    EXPECT_NE(news().find("You stop reading"), std::string::npos);
+    EXPECT_EQ(carried(IT_SCROLL, ST_MAPPING), 1u);
+    EXPECT_FALSE(p->identified_scrolls[ST_MAPPING]);
+    EXPECT_EQ(p->stats.scrolls_read, 0u);
+}
+
 // A curse not known explodes the scroll; the blast never takes the last hit point.
 TEST_F(Scrolls, ACursedScrollExplodesButNeverKills)
 {
