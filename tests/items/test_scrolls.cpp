@@ -335,6 +335,21 @@ TEST_F(Scrolls, GenocideMatchesTheTypedGlyph)
     EXPECT_EQ(answers.asked.back(), "Which monster do you want to genocide (enter its glyph)?") << "known now";
 }
 
+// A blessed scroll lets the player choose among the kinds of one glyph; an unblessed one takes the first.
+TEST_F(Scrolls, BlessedGenocideChoosesAmongTheKindsOfAGlyph)
+{
+    scripted_ask answers;
+    answers.texts = {"g", "g"};
+    answers.menus = {1};
+    scroll_genocide_monster(p, scroll(ST_GENOCIDE_MONSTER, true));
+    EXPECT_TRUE(monster_is_genocided(MT_GELATINOUSCUBE));
+    EXPECT_FALSE(monster_is_genocided(MT_GNOME));
+    EXPECT_NE(news().find("Wiped out all gelatinous cubes."), std::string::npos);
+
+    scroll_genocide_monster(p, scroll(ST_GENOCIDE_MONSTER));
+    EXPECT_TRUE(monster_is_genocided(MT_GNOME));
+}
+
 // Wiping out humankind ends the game.
 TEST_F(Scrolls, GenocidingOnesOwnKindKills)
 {
