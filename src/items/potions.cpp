@@ -43,15 +43,6 @@ bool is_applied(const item* potion)
     return potion->id == PO_WATER || potion->id == PO_POISON || potion->id == PO_CURE_DIANTHR;
 }
 
-// A potion or scroll whose curse was unknown turns on its user, but never kills:
-// it takes from 1 to hit points - 1, so at 1 hit point nothing at all.
-void curse_strikes(player* p, damage_t type, const item* it)
-{
-    if (p->hp < 2)
-        return;
-    player_damage_take(p, damage_new(type, ATT_NONE, rand_1n(p->hp), DAMO_ITEM, it), PD_CURSE, it->type);
-}
-
 // The instant healing also cures sickness and poison; true when it cured either.
 bool cure_sickness_and_poison(player* p)
 {
@@ -62,7 +53,7 @@ bool cure_sickness_and_poison(player* p)
     return cured;
 }
 
-// The kind the potion reveals by acting; the cure is never drunk.
+// What the potion does, by kind: whether that revealed the kind and whether it was used up.
 item_usage_result potion_act(player* p, item* potion)
 {
     item_usage_result result{false, true};
@@ -157,6 +148,15 @@ void breaks_on_ground(map* m, position pos, const item* potion, const std::strin
 
 } // namespace
 
+void item_curse_strikes(player* p, damage_t type, const item* it)
+{
+    morvu_assert(p != nullptr && it != nullptr);
+    // From 1 to hit points - 1: at 1 hit point nothing at all.
+    if (p->hp < 2)
+        return;
+    player_damage_take(p, damage_new(type, ATT_NONE, rand_1n(p->hp), DAMO_ITEM, it), PD_CURSE, it->type);
+}
+
 item* item_hold_apart(player* p, item* it)
 {
     morvu_assert(p != nullptr && it != nullptr);
@@ -198,7 +198,7 @@ item_usage_result potion_quaff(player* p, item* potion)
         log_add_entry(mlog(), "%s", _("The potion is foul!"));
         log_add_entry(mlog(), "%s", _("You spit gore!"));
         p->stats.potions_quaffed++;
-        curse_strikes(p, DAM_POISON, potion);
+        item_curse_strikes(p, DAM_POISON, potion);
         return result;
     }
     result = potion_act(p, potion);

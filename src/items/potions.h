@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "combat/combat.h"
 #include "combat/effects.h"
 #include "core/colours.h"
 #include "core/enumeration.h"
@@ -133,6 +134,9 @@ int potion_poison_weapon(player* p);
 
 // A melee weapon without charges.
 bool item_filter_poisonable(const item* it);
+
+// A potion or scroll whose curse was unknown turns on its user, but never kills.
+void item_curse_strikes(player* p, damage_t type, const item* it);
 
 // One piece of a carried stack, out of the pack while it acts (split off, or the
 // last one taken out), so that merging the pack meanwhile cannot destroy it.

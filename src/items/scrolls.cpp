@@ -65,7 +65,7 @@ std::vector<std::uint32_t> monsters_on(unsigned nmap)
     return found;
 }
 
-// The monsters within two steps of the player, walls keeping them out.
+// The monsters in the flooded circle of radius 2 round the player; walls keep them out.
 std::vector<std::uint32_t> monsters_nearby(const player* p)
 {
     const map* m = game_map(morvu, p->pos.z);
@@ -246,9 +246,7 @@ item_usage_result scroll_read(player* p, item* r_scroll)
 
     if (r_scroll->cursed) {
         log_add_entry(mlog(), "%s", _("The scroll explodes!"));
-        if (p->hp > 1)
-            player_damage_take(p, damage_new(DAM_FIRE, ATT_NONE, rand_1n(p->hp), DAMO_ITEM, r_scroll), PD_CURSE,
-                               IT_SCROLL);
+        item_curse_strikes(p, DAM_FIRE, r_scroll);
         return {false, true};
     }
 
