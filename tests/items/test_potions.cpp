@@ -35,15 +35,22 @@ protected:
         return it;
     }
 
-    // The kind is set after creation: the one cure of a game may be made already.
+    // A potion in the pack: the new one, or the stack it joined. The kind is set after
+    // creation, as the one cure of a game may be made already.
     item* potion(unsigned id, unsigned count = 1)
     {
         item* it = item_new(IT_POTION, id);
         it->type = IT_POTION;
         it->id = id;
         it->count = count;
+        const std::uint32_t oid = it->oid;
         EXPECT_TRUE(inv_add(&p->inventory, it));
-        return it;
+        if (game_item_get(morvu, oid))
+            return it;
+        for (unsigned i = 0; i < inv_length(p->inventory.get()); i++)
+            if (item* other = inv_get(p->inventory.get(), i); other->type == IT_POTION && other->id == id)
+                return other;
+        return nullptr;
     }
 
     void drink(item* it) { player_item_use(p, &p->inventory, it); }
