@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "combat/combat.h"
 #include "combat/effects.h"
 #include "core/colours.h"
 #include "core/enumeration.h"
@@ -121,3 +122,22 @@ item_usage_result potion_quaff(player* p, item* potion);
 // A thrown potion (data1) entering ray[idx]; true when it broke there.
 bool potion_pos_hit(const std::vector<position>& ray, std::size_t idx, const damage_originator& damo, void* data1,
     void* data2);
+
+// The potions' own actions; each returns whether the kind became known, the
+// detections the number of cells marked, holy water and poison whether they were used.
+int potion_with_effect(player* p, item* potion);
+int potion_amnesia(player* p, item* potion);
+int potion_detect_item(player* p, item* potion);
+int potion_recovery(player* p);
+int potion_holy_water(player* p);
+int potion_poison_weapon(player* p);
+
+// A melee weapon without charges.
+bool item_filter_poisonable(const item* it);
+
+// A potion or scroll whose curse was unknown turns on its user, but never kills.
+void item_curse_strikes(player* p, damage_t type, const item* it);
+
+// One piece of a carried stack, out of the pack while it acts (split off, or the
+// last one taken out), so that merging the pack meanwhile cannot destroy it.
+item* item_hold_apart(player* p, item* it);

@@ -78,3 +78,20 @@ struct item_usage_result;
 
 // Reading a scroll: whether reading revealed the kind and whether one was used up.
 item_usage_result scroll_read(player* p, item* scroll);
+
+// The scrolls' actions; each returns whether the kind became known (the monster
+// counts of healing and annihilation likewise).
+int scroll_with_effect(player* p, item* r_scroll);
+int scroll_annihilate(player* p);
+int scroll_create_artefact(player* p, item* r_scroll);
+int scroll_enchant_armour(player* p, item* r_scroll);
+int scroll_enchant_weapon(player* p, item* r_scroll);
+int scroll_gem_perfection(player* p, item* r_scroll);
+int scroll_genocide_monster(player* p, item* r_scroll);
+int scroll_heal_monster(player* p, item* r_scroll);
+int scroll_hold_monster(player* p);
+int scroll_identify(player* p, item* r_scroll);
+int scroll_remove_curse(player* p, item* r_scroll);
+int scroll_spell_extension(player* p, item* r_scroll);
+int scroll_teleport(player* p, item* r_scroll);
+int scroll_timewarp(player* p, item* r_scroll);
