@@ -261,3 +261,13 @@ settle() {
         i=$((i + 1))
     done
 }
+
+# glyph_cells CHARS: "x y" of every map cell showing one of CHARS.
+glyph_cells() {
+    map_rows | LC_ALL=C awk -v want="$1" '{ for (x = 1; x <= 67; x++) if (index(want, substr($0, x, 1))) print x - 1, NR - 1 }'
+}
+
+# newest: the log's newest entry, its wrapped lines joined.
+newest() {
+    screen | sed -n '21,$p' | awk 'NR == 1 { printf "%s", $0; next } /^  / { sub(/^ +/, " "); printf "%s", $0; next } { exit }'
+}

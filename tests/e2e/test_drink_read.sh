@@ -6,20 +6,10 @@ on_poll() {
     answer_blows
 }
 
-# cells GLYPH: "x y" of every map cell showing GLYPH.
-cells() {
-    map_rows | LC_ALL=C awk -v g="$1" '{ for (x = 1; x <= 67; x++) if (substr($0, x, 1) == g) print x - 1, NR - 1 }'
-}
-
-# newest: the log's newest entry, its wrapped lines joined.
-newest() {
-    screen | sed -n '21,$p' | awk 'NR == 1 { printf "%s", $0; next } /^  / { sub(/^ +/, " "); printf "%s", $0; next } { exit }'
-}
-
 # pick_up GLYPH NOUN: takes the first lone item drawn as GLYPH whose cell holds a NOUN;
 # true when one was picked up.
 pick_up() {
-    for cell in $(cells "$1" | tr ' ' ,); do
+    for cell in $(glyph_cells "$1" | tr ' ' ,); do
         teleport "${cell%,*}" "${cell#*,}"
         keys ,
         settle

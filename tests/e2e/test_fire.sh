@@ -7,17 +7,6 @@ on_poll() {
     answer_blows
 }
 
-# item_cells: "x y" of every map cell showing a weapon or ammunition (an open door
-# looks like ammunition and is looked at too).
-item_cells() {
-    map_rows | LC_ALL=C awk '{ for (x = 1; x <= 67; x++) if (index("(\047", substr($0, x, 1))) print x - 1, NR - 1 }'
-}
-
-# newest: the log's newest entry, its wrapped lines joined.
-newest() {
-    screen | sed -n '21,$p' | awk 'NR == 1 { printf "%s", $0; next } /^  / { sub(/^ +/, " "); printf "%s", $0; next } { exit }'
-}
-
 # since MARK: the log's rows above the row MARK, the entries logged after it.
 since() {
     screen | sed -n '21,$p' | awk -v mark="$1" '$0 == mark { exit } { print }'
@@ -103,7 +92,8 @@ ready=""
 # gather: picks up, on the current level, each lone launcher or stack of ammunition
 # of a class not yet carried, until a launcher and its ammunition are both carried.
 gather() {
-    for cell in $(item_cells | tr ' ' ,); do
+    # An open door looks like ammunition and is looked at too.
+    for cell in $(glyph_cells "('" | tr ' ' ,); do
         teleport "${cell%,*}" "${cell#*,}"
         seen=$(here)
         case "$seen" in *" and "*) continue ;; esac

@@ -6,17 +6,6 @@ on_poll() {
     answer_blows
 }
 
-# book_cells: "x y" of every map cell showing "+" (closed doors look alike and are
-# looked at too).
-book_cells() {
-    map_rows | LC_ALL=C awk '{ for (x = 1; x <= 67; x++) if (substr($0, x, 1) == "+") print x - 1, NR - 1 }'
-}
-
-# newest: the log's newest entry, its wrapped lines joined.
-newest() {
-    screen | sed -n '21,$p' | awk 'NR == 1 { printf "%s", $0; next } /^  / { sub(/^ +/, " "); printf "%s", $0; next } { exit }'
-}
-
 learnt=""
 carried=0
 
@@ -65,7 +54,8 @@ read_book() {
 # learn_here: picks up the books of the current level and reads the carried ones
 # until one is understood.
 learn_here() {
-    for cell in $(book_cells | tr ' ' ,); do
+    # Closed doors look like books and are looked at too.
+    for cell in $(glyph_cells + | tr ' ' ,); do
         try_teleport "${cell%,*}" "${cell#*,}" || continue
         keys ,
         settle
