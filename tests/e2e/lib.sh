@@ -166,6 +166,14 @@ begin_new_game() {
     wait_for "Welcome to Morvu 0.8.0!"
 }
 
+# enter_wizard_mode: Ctrl-W, answered yes, until the game says wizard mode is on.
+enter_wizard_mode() {
+    keys C-w
+    wait_for "Are you sure you want to switch to Wizard mode?"
+    keys y
+    wait_said "Wizard mode has been activated."
+}
+
 # quit_game: asks to quit with Ctrl-Q, says yes and expects a clean end.
 quit_game() {
     keys C-q

@@ -155,10 +155,7 @@ path_keys() {
 preset_character
 start_game -N
 begin_new_game
-keys C-w
-wait_for "Are you sure you want to switch to Wizard mode?"
-keys y
-wait_said "Wizard mode has been activated."
+enter_wizard_mode
 keys C-f C-l
 sleep 0.3
 

@@ -64,10 +64,7 @@ keys r
 wait_said "You have nothing to read."
 expect_eq "$(turn)" "$first_turn" "the turn after the refusals"
 
-keys C-w
-wait_for "Are you sure you want to switch to Wizard mode?"
-keys y
-wait_said "Wizard mode has been activated."
+enter_wizard_mode
 keys C-f
 
 potion=""

@@ -66,10 +66,7 @@ wait_for "Configure auto pick-up"
 keys '$' Enter
 wait_said "Auto-pickup is enabled for coins."
 
-keys C-w
-wait_for "Are you sure you want to switch to Wizard mode?"
-keys y
-wait_said "Wizard mode has been activated."
+enter_wizard_mode
 keys -- -
 wait_for "Lvl: D1"
 keys C-f C-l

@@ -79,10 +79,7 @@ preset_character
 LINES_E2E=40
 start_game
 begin_new_game
-keys C-w
-wait_for "Are you sure you want to switch to Wizard mode?"
-keys y
-wait_said "Wizard mode has been activated."
+enter_wizard_mode
 keys C-f
 # Experienced enough for the books of every level.
 repeat C-x 12
