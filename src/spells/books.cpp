@@ -6,6 +6,7 @@
 #include "core/game.h"
 #include "core/random.h"
 #include "core/utils.h"
+#include "items/inventory.h"
 #include "items/items.h"
 #include "player/player.h"
 #include "spells/spell_data.h"
@@ -38,7 +39,7 @@ item_usage_result book_read(player* p, item* book)
         return {};
     // The turns spent may have taken the book away.
     book = game_item_get(morvu, oid);
-    if (!book)
+    if (!book || !inv_contains(p->inventory.get(), oid))
         return {};
     p->stats.books_read++;
 

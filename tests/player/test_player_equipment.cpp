@@ -11,6 +11,8 @@
 #include "items/items.h"
 #include "items/potions.h"
 #include "items/rings.h"
+#include "items/scrolls.h"
+#include "spells/spells.h"
 #include "items/weapons.h"
 #include "player/player.h"
 #include "support/open_floor.h"
@@ -274,6 +276,34 @@ TEST_F(PlayerEquipment, AThiefDuringTheWaitTakesTheItem)
         const std::string said = news();
         for (const char* done : {"You are now wearing", "You finish taking off"})
             EXPECT_EQ(said.find(done), std::string::npos) << said;
+    }
+}
+
+// A book, potion or scroll a thief carries off while it is being read or drunk does nothing more.
+TEST_F(PlayerEquipment, WhatAThiefTakesDuringUseIsNotUsed)
+{
+    item* stolen = nullptr;
+    monster* nymph = place_monster(pos_move(pos_move(p->pos, GD_EAST), GD_EAST), MT_NYMPH, MA_REMAIN);
+    const interruption thief([&] {
+        inv_del_oid(&p->inventory, stolen->oid);
+        inv_add(&nymph->inv, stolen);
+    });
+    struct row {
+        item_t type;
+        std::uint32_t id;
+    };
+    for (const row& r : {row{IT_BOOK, SP_PRO}, row{IT_POTION, PO_HEAL}, row{IT_SCROLL, ST_MAPPING}}) {
+        SCOPED_TRACE(r.type);
+        stolen = carry(r.type, r.id);
+        stolen->cursed = 0;
+        const std::uint32_t counted = p->stats.books_read + p->stats.potions_quaffed + p->stats.scrolls_read;
+        troubled();
+        player_item_use(p, &p->inventory, stolen);
+        EXPECT_TRUE(inv_contains(nymph->inv.get(), stolen->oid));
+        EXPECT_EQ(p->stats.books_read + p->stats.potions_quaffed + p->stats.scrolls_read, counted);
+        item* probe = item_new(r.type, r.id);
+        EXPECT_FALSE(player_item_known(p, probe)) << "nothing learned of the kind";
+        item_destroy(probe);
     }
 }
 

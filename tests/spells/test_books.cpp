@@ -23,24 +23,19 @@ protected:
         p->known_spells.clear();
         news();
     }
-    void TearDown() override
-    {
-        for (item* book : books)
-            if (game_item_get(morvu, book->oid) == book)
-                item_destroy(book);
-        open_floor_test::TearDown();
-    }
-
     item* book(spell_id id)
     {
         item* it = item_new(IT_BOOK, id);
         it->cursed = 0;
         it->blessed = 0;
-        books.push_back(it);
+        // A second book of a kind joins the first.
+        EXPECT_TRUE(inv_add(&p->inventory, it));
+        for (unsigned idx = 0; idx < inv_length(p->inventory.get()); idx++)
+            if (item* held = inv_get(p->inventory.get(), idx); held->type == IT_BOOK && held->id == id && !held->cursed)
+                return held;
         return it;
     }
 
-    std::vector<item*> books;
     scripted_ask ask;
 };
 
