@@ -306,7 +306,7 @@ int mouse_command(loop_state& s, player* p)
     const position right = display_get_mouse_position(DM_BUTTON3_PRESSED | DM_BUTTON3_CLICKED, static_cast<int>(p->pos.z));
     if (pos_valid(right)) {
         position destination = pos_invalid;
-        const int turns = waiting([p, right, &destination] { return display_context_menu(p, right, &destination); });
+        const int turns = context_menu(p, right, &destination);
         if (pos_valid(destination))
             start_travel(s, destination);
         return turns;

@@ -1,8 +1,203 @@
 // The context menu of a map cell.
 #include "ui/context.h"
 
-// The menu offers the actions of the cell once they are all in place.
-int display_context_menu(player*, position, position*)
+#include <array>
+#include <string>
+#include <vector>
+
+#include "core/game.h"
+#include "core/i18n.h"
+#include "core/utils.h"
+#include "dungeon/fov.h"
+#include "dungeon/map.h"
+#include "dungeon/pathfinding.h"
+#include "dungeon/sobject_actions.h"
+#include "dungeon/sobjects.h"
+#include "items/inventory.h"
+#include "items/items.h"
+#include "items/weapons.h"
+#include "monsters/monsters.h"
+#include "player/player.h"
+#include "spells/spell_data.h"
+#include "spells/spells.h"
+#include "ui/display.h"
+#include "ui/display_position.h"
+
+namespace {
+
+bool ctx_here(player* p, position pos) { return pos_identical(p->pos, pos); }
+
+bool ctx_target(player*, position pos)
 {
+    const monster* m = map_get_monster_at(game_map(morvu, pos.z), pos);
+    return m && monster_in_sight(m);
+}
+
+sobject_t ctx_sobject(position pos) { return map_sobject_at(game_map(morvu, pos.z), pos); }
+
+bool ctx_is_building(sobject_t so)
+{
+    switch (so) {
+    case LS_HOME:
+    case LS_DNDSTORE:
+    case LS_TRADEPOST:
+    case LS_VRS:
+    case LS_SCHOOL:
+    case LS_BANK:
+    case LS_BANK2:
+    case LS_MONASTERY:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ctx_knows_positional_spell(const player* p)
+{
+    for (const spell& s : p->known_spells)
+        switch (spells[s.id].type) {
+        case SC_POINT:
+        case SC_RAY:
+        case SC_FLOOD:
+        case SC_BLAST:
+            return true;
+        default:
+            break;
+        }
+    return false;
+}
+
+bool spell_filter_not_player(const spell* s) { return spells[s->id].type != SC_PLAYER; }
+
+bool here_on(player* p, position pos, std::initializer_list<sobject_t> kinds)
+{
+    if (!ctx_here(p, pos))
+        return false;
+    const sobject_t so = ctx_sobject(pos);
+    for (sobject_t kind : kinds)
+        if (so == kind)
+            return true;
+    return false;
+}
+
+bool avail_travel(player* p, position pos) { return !ctx_here(p, pos) && !ctx_target(p, pos); }
+bool avail_attack(player* p, position pos) { return ctx_target(p, pos) && pos_adjacent(p->pos, pos); }
+bool avail_approach(player* p, position pos)
+{
+    return ctx_target(p, pos) && !ctx_here(p, pos) && !pos_adjacent(p->pos, pos);
+}
+bool avail_fire(player* p, position pos)
+{
+    return ctx_target(p, pos) && p->eq_weapon && weapon_is_ranged(game_item_get(morvu, p->eq_weapon));
+}
+bool avail_throw(player* p, position pos)
+{
+    return !ctx_here(p, pos) && inv_length_filtered(p->inventory.get(), item_filter_throwable) > 0
+           && map_pos_is_visible(game_map(morvu, p->pos.z), p->pos, pos);
+}
+bool avail_cast(player* p, position pos)
+{
+    return ctx_here(p, pos) ? !p->known_spells.empty() : ctx_knows_positional_spell(p);
+}
+bool avail_down(player* p, position pos) { return here_on(p, pos, {LS_STAIRSDOWN, LS_ELEVATORDOWN, LS_CAVERNS_ENTRY}); }
+bool avail_up(player* p, position pos) { return here_on(p, pos, {LS_STAIRSUP, LS_ELEVATORUP, LS_CAVERNS_EXIT}); }
+bool avail_enter(player* p, position pos) { return ctx_here(p, pos) && ctx_is_building(ctx_sobject(pos)); }
+bool avail_fountain(player* p, position pos) { return here_on(p, pos, {LS_FOUNTAIN}); }
+bool avail_altar(player* p, position pos) { return here_on(p, pos, {LS_ALTAR}); }
+bool avail_throne(player* p, position pos) { return here_on(p, pos, {LS_THRONE, LS_THRONE2}); }
+
+int exec_travel(player*, position pos, position* travel_to)
+{
+    if (travel_to)
+        *travel_to = pos;
     return 0;
+}
+int exec_attack(player* p, position pos, position*) { return player_move(p, pos_dir(p->pos, pos), true); }
+int exec_approach(player* p, position pos, position*)
+{
+    const path_ptr route = path_find(game_map(morvu, p->pos.z), p->pos, pos, LE_GROUND);
+    if (!route || route->steps.empty())
+        return 0;
+    return player_move(p, pos_dir(p->pos, route->steps.front()), true);
+}
+int exec_fire(player* p, position pos, position*) { return weapon_fire(p, pos) ? 1 : 0; }
+int exec_throw(player* p, position pos, position*)
+{
+    display_set_pending_target(pos);
+    player_throw(p);
+    display_set_pending_target(pos_invalid);
+    return 0;
+}
+int exec_cast(player* p, position pos, position*)
+{
+    if (ctx_here(p, pos))
+        return spell_cast_new(p, SC_PLAYER);
+    display_set_pending_target(pos);
+    const int turns = spell_cast_new(p, SC_MAX, spell_filter_not_player);
+    display_set_pending_target(pos_invalid);
+    return turns;
+}
+int exec_down(player* p, position, position*) { return player_stairs_down(p); }
+int exec_up(player* p, position, position*) { return player_stairs_up(p); }
+int exec_enter(player* p, position, position*) { return player_building_enter(p); }
+int exec_drink(player* p, position, position*) { return player_fountain_drink(p); }
+int exec_wash(player* p, position, position*) { return player_fountain_wash(p); }
+int exec_pray(player* p, position, position*) { return player_altar_pray(p); }
+int exec_desecrate(player* p, position, position*) { return player_altar_desecrate(p); }
+int exec_sit(player* p, position, position*) { return player_throne_sit(p); }
+int exec_pillage(player* p, position, position*) { return player_throne_pillage(p); }
+int exec_rest(player*, position, position*) { return 1; }
+
+struct context_action {
+    const char* label;
+    bool (*available)(player* p, position pos);
+    int (*execute)(player* p, position pos, position* travel_to);
+};
+
+// In menu order; entries sharing a hot key are never offered together.
+constexpr std::array<context_action, 16> context_actions = {{
+    {N_("`KEY`g`end`)o here"), avail_travel, exec_travel},
+    {N_("`KEY`a`end`)ttack"), avail_attack, exec_attack},
+    {N_("`KEY`a`end`)pproach"), avail_approach, exec_approach},
+    {N_("`KEY`f`end`)ire weapon"), avail_fire, exec_fire},
+    {N_("`KEY`t`end`)hrow item"), avail_throw, exec_throw},
+    {N_("`KEY`c`end`)ast a spell"), avail_cast, exec_cast},
+    {N_("go `KEY`d`end`)own"), avail_down, exec_down},
+    {N_("go `KEY`u`end`)p"), avail_up, exec_up},
+    {N_("`KEY`e`end`)nter"), avail_enter, exec_enter},
+    {N_("`KEY`d`end`)rink from fountain"), avail_fountain, exec_drink},
+    {N_("`KEY`w`end`)ash at fountain"), avail_fountain, exec_wash},
+    {N_("`KEY`p`end`)ray at altar"), avail_altar, exec_pray},
+    {N_("desecrate the altar (`KEY`x`end`)"), avail_altar, exec_desecrate},
+    {N_("`KEY`s`end`)it on throne"), avail_throne, exec_sit},
+    {N_("`KEY`p`end`)illage throne"), avail_throne, exec_pillage},
+    {N_("`KEY`r`end`)est here"), ctx_here, exec_rest},
+}};
+
+} // namespace
+
+int context_menu(player* p, position pos, position* travel_to)
+{
+    if (travel_to)
+        *travel_to = pos_invalid;
+    if (!pos_valid(pos) || pos.z != p->pos.z)
+        return 0;
+
+    std::vector<const context_action*> offered;
+    std::vector<std::string> labels;
+    for (const context_action& action : context_actions)
+        if (action.available(p, pos)) {
+            offered.push_back(&action);
+            labels.emplace_back(_(action.label));
+        }
+    if (offered.empty()) {
+        log_add_entry(morvu->log.get(), "%s", _("There is nothing to do here."));
+        return 0;
+    }
+
+    const std::string description = map_pos_examine(pos);
+    const int choice = display_menu_at(pos.x, pos.y, nullptr, description.c_str(), labels);
+    if (choice < 0 || choice >= static_cast<int>(offered.size()))
+        return 0;
+    return offered[static_cast<std::size_t>(choice)]->execute(p, pos, travel_to);
 }

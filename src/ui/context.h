@@ -5,5 +5,6 @@
 
 struct player;
 
-// The actions possible at pos; returns the turns taken and may set a travel destination.
-int display_context_menu(player* p, position pos, position* destination);
+// Offers the actions possible at pos and runs the one chosen; returns the turns it
+// used. travel_to, when given, becomes the destination of "go here" (else invalid).
+int context_menu(player* p, position pos, position* travel_to);

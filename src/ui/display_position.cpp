@@ -15,7 +15,7 @@
 
 namespace {
 
-position pending_target = pos_new(-1, -1, 255);
+position pending_target = pos_invalid;
 
 struct targeting {
     player* p;
@@ -205,14 +205,17 @@ position display_get_new_position(player* p, position start, const char* message
 
 position display_get_position(player* p, const char* message, bool ray, bool ball, int radius, bool passable, bool visible)
 {
-    if (pos_valid(pending_target)) {
-        const position answer = pending_target;
-        pending_target = pos_new(-1, -1, 255);
-        return answer;
-    }
-
     position start = p->pos;
-    if (visible && p->ptarget) {
+    // A target pointed at beforehand answers without asking when it suits the
+    // question; otherwise the choice starts there.
+    const position pending = pending_target;
+    pending_target = pos_invalid;
+    if (pos_valid(pending) && pending.z == p->pos.z) {
+        const targeting t{p, game_map(morvu, p->pos.z), ray, ball, false, radius, passable, visible, {}};
+        if (t.acceptable_move(pending) && t.acceptable_choice(pending))
+            return pending;
+        start = pending;
+    } else if (visible && p->ptarget) {
         const monster* target = game_monster_get(morvu, p->ptarget);
         if (!target)
             p->ptarget = 0;

@@ -242,12 +242,14 @@ TEST_F(CommandLoop, WaitingCommandsRepeatTheirOwnMessageOnce)
     play("ff");
     EXPECT_EQ(told(), "The uncursed dagger +0 is not a ranged weapon!");
 
-    // A right click on the map opens the menu of the place, which comes later.
+    // A right click on the player's cell opens the menu of the place; resting there says nothing.
     log_set_time(morvu->log.get(), morvu->gtime);
     morvu->log->entries.clear();
-    terminal.input({mouse(p->pos.x, p->pos.y, BUTTON3_PRESSED)});
+    const std::uint32_t before = morvu->gtime;
+    terminal.input({mouse(p->pos.x, p->pos.y, BUTTON3_PRESSED), key('r')});
     mainloop();
-    EXPECT_EQ(told(), "Not available yet.");
+    EXPECT_EQ(told(), "");
+    EXPECT_EQ(morvu->gtime, before + 1);
 }
 
 TEST_F(CommandLoop, ExaminingLogsNoTrailingSpace)

@@ -109,6 +109,24 @@ TEST_F(Targeting, PendingTargetAnswersOnceWithoutAsking)
     EXPECT_TRUE(term->snapshots.empty()) << "nothing was asked";
     keys("\x1b");
     EXPECT_EQ(display_get_position(p, "Where?", false, false, 0, false, false), pos_invalid);
+
+    // One that does not suit the question is not taken: the choice is asked for.
+    struct pending_case {
+        position target;
+        bool ray, passable, visible, asked;
+    };
+    for (const pending_case& c : {pending_case{at(11, 5), true, false, true, false},
+                                  pending_case{at(30, 3), true, false, true, true},
+                                  pending_case{at(30, 3), false, false, true, true},
+                                  pending_case{at(12, 3), false, true, false, true}}) {
+        SCOPED_TRACE(testing::Message() << c.target.x << "," << c.target.y);
+        term->snapshots.clear();
+        keys("\x1b");
+        display_set_pending_target(c.target);
+        const position answer = display_get_position(p, "Where?", c.ray, false, 0, c.passable, c.visible);
+        EXPECT_EQ(!term->snapshots.empty(), c.asked);
+        EXPECT_EQ(answer, c.asked ? pos_invalid : c.target);
+    }
 }
 
 TEST_F(Targeting, RayIsDrawnToTheCursorAndNeverPassesAWall)
