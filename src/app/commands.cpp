@@ -53,28 +53,6 @@ bool is_run_key(int key)
     return key != ' ' && key < 128 && std::isupper(key) && std::strchr(run_letters, key);
 }
 
-// Runs a command whose main part comes later: what it can tell already (that nothing
-// fits, say) is told, and when it tells nothing, the player learns that it waits.
-template <typename Command>
-int waiting(Command command)
-{
-    message_log* log = game_log();
-    const std::optional<std::string> last = log->lastmsg;
-    const std::string buffer = log->buffer;
-    // No message is a lone NUL, so the log takes whatever the command tells.
-    const std::string untold(1, '\0');
-    log->lastmsg = untold;
-    const int turns = command();
-    if (log->lastmsg == untold) {
-        log->lastmsg = last;
-        log_add_entry(log, "%s", _("Not available yet."));
-    } else if (log->lastmsg == last) {
-        // Told again what was told last, which the log drops.
-        log->buffer = buffer;
-    }
-    return turns;
-}
-
 // The description of a place ends in a space, which the log's own separator would double.
 std::string without_trailing_spaces(std::string text)
 {
@@ -389,7 +367,7 @@ int dispatch(loop_state& s, player* p, int ch)
             return 0;
         return trap_disarm(p);
     case 'f':
-        return waiting([p] { return weapon_fire(p, pos_invalid) ? 1 : 0; });
+        return weapon_fire(p, pos_invalid) ? 1 : 0;
     case 'F':
         return player_fountain_wash(p);
     case 'i':
@@ -446,7 +424,8 @@ int dispatch(loop_state& s, player* p, int ch)
         player_equip(p);
         return 0;
     case 'x':
-        return waiting([p] { weapon_swap(p); return 0; });
+        weapon_swap(p);
+        return 0;
     case DK_TAB:
         player_paperdoll(p);
         return 0;

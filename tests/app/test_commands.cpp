@@ -234,7 +234,7 @@ TEST_F(CommandLoop, CommandsThatFindNothingSaySo)
     }
 }
 
-TEST_F(CommandLoop, WaitingCommandsRepeatTheirOwnMessageOnce)
+TEST_F(CommandLoop, ARefusalTwiceInATurnIsToldOnceAndTheCellMenuOpens)
 {
     // Firing a melee weapon is refused, pressed twice in one turn as once.
     log_set_time(morvu->log.get(), morvu->gtime);
