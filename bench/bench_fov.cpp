@@ -1,9 +1,7 @@
-// Fields of view and lines of sight, side by side with libtcod's shadowcasting.
+// Fields of view and lines of sight on cavern, town and cave maps.
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
-
-#include <libtcod/fov.h>
 
 #include <array>
 #include <cstdlib>
@@ -186,7 +184,6 @@ void build_cave(map* m)
 
 struct test_map {
     std::unique_ptr<map> m;
-    std::unique_ptr<TCOD_Map, void (*)(TCOD_Map*)> tcod{nullptr, TCOD_map_delete};
     std::vector<position> viewpoints;
 };
 
@@ -201,15 +198,10 @@ const test_map& test_maps(map_kind kind)
             t.m = std::make_unique<map>();
             t.m->nlevel = 1;
             builders[k](t.m.get());
-            t.tcod.reset(TCOD_map_new(MAP_MAX_X, MAP_MAX_Y));
             for (int y = 0; y < MAP_MAX_Y; y++)
-                for (int x = 0; x < MAP_MAX_X; x++) {
-                    const position pos = pos_new(x, y, 1);
-                    const bool passable = map_pos_passable(t.m.get(), pos);
-                    TCOD_map_set_properties(t.tcod.get(), x, y, map_pos_transparent(t.m.get(), pos), passable);
-                    if (passable)
+                for (int x = 0; x < MAP_MAX_X; x++)
+                    if (const position pos = pos_new(x, y, 1); map_pos_passable(t.m.get(), pos))
                         t.viewpoints.push_back(pos);
-                }
         }
         return built;
     }();
@@ -242,27 +234,6 @@ void bm_fov_calculate(benchmark::State& state, map_kind kind, int radius)
         for (const auto& row : fv->data)
             for (std::uint8_t cell : row)
                 lit += cell;
-    }
-    report(state, lit, t.viewpoints.size(), allocs);
-}
-
-void bm_tcod_fov(benchmark::State& state, map_kind kind, int radius)
-{
-    const test_map& t = test_maps(kind);
-    std::size_t next = 0, lit = 0;
-    const std::size_t before = allocations;
-    for (auto _ : state) {
-        const position pos = t.viewpoints[next];
-        TCOD_map_compute_fov(t.tcod.get(), pos.x, pos.y, radius, true, FOV_SHADOW);
-        benchmark::ClobberMemory();
-        next = (next + 1) % t.viewpoints.size();
-    }
-    const std::size_t allocs = allocations - before;
-    for (const position pos : t.viewpoints) {
-        TCOD_map_compute_fov(t.tcod.get(), pos.x, pos.y, radius, true, FOV_SHADOW);
-        for (int y = 0; y < MAP_MAX_Y; y++)
-            for (int x = 0; x < MAP_MAX_X; x++)
-                lit += TCOD_map_is_in_fov(t.tcod.get(), x, y);
     }
     report(state, lit, t.viewpoints.size(), allocs);
 }
@@ -303,7 +274,6 @@ const bool registered = [] {
         for (int radius : {6, 15}) {
             const std::string suffix = std::string(kind_names[k]) + "/radius:" + std::to_string(radius);
             benchmark::RegisterBenchmark(("fov_calculate/" + suffix).c_str(), bm_fov_calculate, kind, radius);
-            benchmark::RegisterBenchmark(("tcod_fov_shadow/" + suffix).c_str(), bm_tcod_fov, kind, radius);
         }
         benchmark::RegisterBenchmark(("map_pos_is_visible/" + std::string(kind_names[k])).c_str(), bm_pos_is_visible, kind);
     }

@@ -1,12 +1,10 @@
-// Path finding on generated levels, side by side with libtcod's A*.
+// Path finding on generated levels, with the routes measured against the shortest.
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
 
-#include <libtcod/fov.h>
-#include <libtcod/path.h>
-
 #include <array>
+#include <deque>
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -31,18 +29,17 @@ constexpr unsigned COPY_Z = 1;
 
 struct level_copy {
     std::unique_ptr<map> m;
-    std::unique_ptr<TCOD_Map, void (*)(TCOD_Map*)> tcod{nullptr, TCOD_map_delete};
+    // Which cells a monster may walk.
+    std::array<std::array<bool, MAP_MAX_X>, MAP_MAX_Y> walkable{};
     std::vector<std::pair<position, position>> pairs;
 };
 
-// A game's level with every step costing 1: no monsters, items or costly ground,
-// and the same walkable cells for both searches.
+// A game's level with every step costing 1: no monsters, items or costly ground.
 level_copy copy_level(const map* from)
 {
     level_copy c;
     c.m = std::make_unique<map>();
     c.m->nlevel = COPY_Z;
-    c.tcod.reset(TCOD_map_new(MAP_MAX_X, MAP_MAX_Y));
     for (int y = 0; y < MAP_MAX_Y; y++)
         for (int x = 0; x < MAP_MAX_X; x++) {
             const map_tile& cell = from->grid[y][x];
@@ -51,28 +48,52 @@ level_copy copy_level(const map* from)
             to.type = costly ? LT_FLOOR : cell.type;
             to.sobject = cell.sobject;
             const position pos = pos_new(x, y, COPY_Z);
-            const bool walkable = map_ground_takes(c.m.get(), pos, LE_MONSTER);
-            TCOD_map_set_properties(c.tcod.get(), x, y, true, walkable);
+            c.walkable[y][x] = map_ground_takes(c.m.get(), pos, LE_MONSTER);
         }
     return c;
 }
 
-// Pairs of open cells that libtcod connects.
+// The fewest steps from one cell to another, in any of the eight directions;
+// 0 when the target cannot be reached.
+std::size_t shortest(const level_copy& c, position from, position to)
+{
+    std::array<std::array<int, MAP_MAX_X>, MAP_MAX_Y> steps;
+    for (auto& row : steps)
+        row.fill(-1);
+    std::deque<position> queue{from};
+    steps[from.y][from.x] = 0;
+    while (!queue.empty()) {
+        const position at = queue.front();
+        queue.pop_front();
+        if (pos_identical(at, to))
+            return static_cast<std::size_t>(steps[at.y][at.x]);
+        for (int dy = -1; dy <= 1; dy++)
+            for (int dx = -1; dx <= 1; dx++) {
+                const int x = at.x + dx, y = at.y + dy;
+                if ((dx || dy) && x >= 0 && y >= 0 && x < MAP_MAX_X && y < MAP_MAX_Y && c.walkable[y][x]
+                    && steps[y][x] < 0) {
+                    steps[y][x] = steps[at.y][at.x] + 1;
+                    queue.push_back(pos_new(x, y, COPY_Z));
+                }
+            }
+    }
+    return 0;
+}
+
+// Pairs of distinct open cells that a route connects.
 void choose_pairs(level_copy& c)
 {
     std::vector<position> open;
     for (int y = 0; y < MAP_MAX_Y; y++)
         for (int x = 0; x < MAP_MAX_X; x++)
-            if (TCOD_map_is_walkable(c.tcod.get(), x, y))
+            if (c.walkable[y][x])
                 open.push_back(pos_new(x, y, COPY_Z));
-    TCOD_path_t route = TCOD_path_new_using_map(c.tcod.get(), 1.0f);
     while (c.pairs.size() < 200) {
         const position from = open[rand_0n(static_cast<int>(open.size()))];
         const position to = open[rand_0n(static_cast<int>(open.size()))];
-        if (TCOD_path_compute(route, from.x, from.y, to.x, to.y))
+        if (shortest(c, from, to) > 0)
             c.pairs.emplace_back(from, to);
     }
-    TCOD_path_delete(route);
 }
 
 // A level of a fresh game, the same in every run.
@@ -85,7 +106,7 @@ level_copy level(std::size_t i)
 }
 
 // One search per iteration, over the level's pairs in turn; the counters compare
-// the routes with libtcod's, which are the shortest.
+// the routes with the shortest.
 void bm_path_find(benchmark::State& state, std::size_t i)
 {
     bench_game g;
@@ -97,12 +118,10 @@ void bm_path_find(benchmark::State& state, std::size_t i)
         next = (next + 1) % c.pairs.size();
     }
 
-    TCOD_path_t route = TCOD_path_new_using_map(c.tcod.get(), 1.0f);
     std::size_t longer = 0, shorter = 0, missing = 0, extra = 0;
     for (const auto& [from, to] : c.pairs) {
         const path_ptr ours = path_find(c.m.get(), from, to, LE_MONSTER);
-        TCOD_path_compute(route, from.x, from.y, to.x, to.y);
-        const auto best = static_cast<std::size_t>(TCOD_path_size(route));
+        const std::size_t best = shortest(c, from, to);
         if (!ours) {
             missing++;
             continue;
@@ -111,7 +130,6 @@ void bm_path_find(benchmark::State& state, std::size_t i)
         shorter += ours->steps.size() < best;
         extra += ours->steps.size() - std::min(ours->steps.size(), best);
     }
-    TCOD_path_delete(route);
     const auto pairs = static_cast<double>(c.pairs.size());
     state.counters["longer"] = static_cast<double>(longer) / pairs;
     state.counters["extra_steps"] = static_cast<double>(extra) / pairs;
@@ -119,25 +137,10 @@ void bm_path_find(benchmark::State& state, std::size_t i)
     state.counters["missing"] = static_cast<double>(missing);
 }
 
-void bm_tcod_path(benchmark::State& state, std::size_t i)
-{
-    bench_game g;
-    const level_copy c = level(i);
-    TCOD_path_t route = TCOD_path_new_using_map(c.tcod.get(), 1.0f);
-    std::size_t next = 0;
-    for (auto _ : state) {
-        const auto& [from, to] = c.pairs[next];
-        benchmark::DoNotOptimize(TCOD_path_compute(route, from.x, from.y, to.x, to.y));
-        next = (next + 1) % c.pairs.size();
-    }
-    TCOD_path_delete(route);
-}
-
 const bool registered = [] {
     for (std::size_t i = 0; i < std::size(levels); i++) {
         const std::string name = "level:" + std::to_string(levels[i]);
         benchmark::RegisterBenchmark(("path_find/" + name).c_str(), bm_path_find, i)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark(("tcod_path/" + name).c_str(), bm_tcod_path, i)->Unit(benchmark::kMicrosecond);
     }
     return true;
 }();
