@@ -4,7 +4,7 @@ set -e
 
 packages="g++ cmake make pkg-config gettext libncurses-dev libglib2.0-dev nlohmann-json3-dev zlib1g-dev"
 if [ "${1:-}" = "--tests" ]; then
-    packages="$packages libgtest-dev libgmock-dev libbenchmark-dev tmux"
+    packages="$packages libgtest-dev libgmock-dev libbenchmark-dev tmux groff-base"
 fi
 
 missing=""
