@@ -1,0 +1,204 @@
+// The rules that the game's records keep between actions.
+#include "world/invariants.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "combat/effects.h"
+#include "core/game.h"
+#include "core/i18n.h"
+#include "core/utils.h"
+#include "dungeon/map.h"
+#include "dungeon/spheres.h"
+#include "items/inventory.h"
+#include "items/items.h"
+#include "monsters/monsters.h"
+#include "player/player.h"
+
+namespace {
+
+// A value above this was an unsigned counter taken below zero.
+constexpr std::uint32_t wrapped = std::numeric_limits<std::int32_t>::max();
+
+class checker {
+public:
+    explicit checker(const game* g) : g_(g) {}
+
+    std::vector<std::string> run()
+    {
+        places();
+        every_item_placed();
+        player_rules();
+        monster_rules();
+        sphere_rules();
+        effect_rules();
+        if (g_->gtime > wrapped)
+            fail(strf("the game clock has wrapped (%u)", g_->gtime));
+        return std::move(failures_);
+    }
+
+private:
+    void fail(std::string what) { failures_.push_back(std::move(what)); }
+
+    // Records every item of inv as lying in `where`, with the content of containers.
+    void visit(const inventory* inv, const std::string& where)
+    {
+        if (!inv)
+            return;
+        for (std::uint32_t oid : inv->content) {
+            const item* it = game_item_get(g_, oid);
+            if (!it) {
+                fail(strf("%s holds the unknown item %u", where.c_str(), oid));
+                continue;
+            }
+            const auto [place, fresh] = place_.emplace(oid, where);
+            if (!fresh) {
+                fail(strf("item %u lies both in %s and in %s", oid, place->second.c_str(), where.c_str()));
+                continue;
+            }
+            if (it->count == 0 || it->count > wrapped)
+                fail(strf("item %u in %s counts %u", oid, where.c_str(), it->count));
+            if (it->effects)
+                effects_resolve(*it->effects, strf("item %u", oid));
+            visit(it->content.get(), strf("container %u", oid));
+        }
+    }
+
+    void places()
+    {
+        for (unsigned z = 0; z < MAP_MAX; z++) {
+            const map* m = g_->maps[z].get();
+            if (!m)
+                continue;
+            for (int y = 0; y < MAP_MAX_Y; y++)
+                for (int x = 0; x < MAP_MAX_X; x++)
+                    visit(m->grid[y][x].ilist.get(), strf("the cell %d,%d of map %u", x, y, z));
+        }
+        if (const player* p = g_->p.get())
+            visit(p->inventory.get(), "the pack");
+        for (const auto& [oid, mon] : g_->monsters)
+            visit(mon->inv.get(), strf("monster %u", oid));
+        visit(g_->store_stock.get(), "the store");
+        visit(g_->monastery_stock.get(), "the monastery");
+        visit(g_->player_home.get(), "the home");
+    }
+
+    void every_item_placed()
+    {
+        for (const auto& [oid, it] : g_->items)
+            if (!place_.count(oid))
+                fail(strf("item %u lies nowhere", oid));
+    }
+
+    bool in(const inventory* inv, std::uint32_t oid) const { return inv && inv_contains(inv, oid); }
+
+    void effects_resolve(const effect_list& list, const std::string& holder)
+    {
+        for (std::uint32_t oid : list)
+            if (!game_effect_get(g_, oid))
+                fail(strf("%s holds the unknown effect %u", holder.c_str(), oid));
+    }
+
+    void player_rules()
+    {
+        const player* p = g_->p.get();
+        if (!p)
+            return;
+        for (auto slot : player_equipment_slots)
+            if (const std::uint32_t oid = p->*slot; oid && !in(p->inventory.get(), oid))
+                fail(strf("an equipment slot holds item %u, which is not in the pack", oid));
+        effects_resolve(p->effects, "the player");
+        if (p->hp > 0) {
+            if (static_cast<unsigned>(p->hp) > player_get_hp_max(p))
+                fail(strf("the player has %d of %u hit points", p->hp, player_get_hp_max(p)));
+            if (p->mp < 0 || static_cast<unsigned>(p->mp) > player_get_mp_max(p))
+                fail(strf("the player has %d of %u mana", p->mp, player_get_mp_max(p)));
+        }
+        for (const auto& [value, name] : {std::pair{p->bank_account, "the bank balance"},
+                                         std::pair{p->outstanding_taxes, "the taxes owed"},
+                                         std::pair{p->hp_max, "the maximum hit points"},
+                                         std::pair{p->mp_max, "the maximum mana"}})
+            if (value > wrapped)
+                fail(strf("%s has wrapped (%u)", name, value));
+    }
+
+    bool dead(std::uint32_t oid) const
+    {
+        return std::find(g_->dead_monsters.begin(), g_->dead_monsters.end(), oid) != g_->dead_monsters.end();
+    }
+
+    void monster_rules()
+    {
+        for (const auto& [oid, mon] : g_->monsters) {
+            if (mon->eq_weapon && !in(mon->inv.get(), mon->eq_weapon))
+                fail(strf("monster %u wields item %u, which it does not carry", oid, mon->eq_weapon));
+            effects_resolve(mon->effects, strf("monster %u", oid));
+            if (mon->leader && !game_monster_get(g_, mon->leader))
+                fail(strf("monster %u follows the unknown leader %u", oid, mon->leader));
+            if (dead(oid))
+                continue;
+            if (!pos_valid(mon->pos) || mon->pos.z >= MAP_MAX) {
+                fail(strf("monster %u stands nowhere", oid));
+                continue;
+            }
+            if (mon->hp <= 0 || mon->hp > mon->hp_max)
+                fail(strf("the living monster %u has %d of %d hit points", oid, mon->hp, mon->hp_max));
+            const map* m = g_->maps[mon->pos.z].get();
+            if (m->grid[mon->pos.y][mon->pos.x].m_oid != oid)
+                fail(strf("monster %u is not on its cell %d,%d of map %u", oid, mon->pos.x, mon->pos.y, mon->pos.z));
+        }
+        for (unsigned z = 0; z < MAP_MAX; z++) {
+            const map* m = g_->maps[z].get();
+            if (!m)
+                continue;
+            for (int y = 0; y < MAP_MAX_Y; y++)
+                for (int x = 0; x < MAP_MAX_X; x++) {
+                    const std::uint32_t oid = m->grid[y][x].m_oid;
+                    if (!oid)
+                        continue;
+                    const monster* mon = game_monster_get(g_, oid);
+                    if (!mon)
+                        fail(strf("the cell %d,%d of map %u names the unknown monster %u", x, y, z, oid));
+                    else if (!pos_identical(mon->pos, pos_new(x, y, static_cast<int>(z))))
+                        fail(strf("the cell %d,%d of map %u names monster %u, which is elsewhere", x, y, z, oid));
+                }
+        }
+    }
+
+    void sphere_rules()
+    {
+        for (const auto& s : g_->spheres) {
+            if (!pos_valid(s->pos) || s->pos.z >= MAP_MAX)
+                fail("a sphere rolls nowhere");
+            if (s->owner && s->owner != g_->p.get())
+                fail("a sphere belongs to a player who is not in the game");
+        }
+    }
+
+    void effect_rules()
+    {
+        for (const auto& [oid, e] : g_->effects) {
+            if (e->item && !game_item_get(g_, e->item))
+                fail(strf("effect %u belongs to the unknown item %u", oid, e->item));
+            if (e->turns > wrapped)
+                fail(strf("effect %u has wrapped (%u turns)", oid, e->turns));
+        }
+    }
+
+    const game* g_;
+    std::unordered_map<std::uint32_t, std::string> place_;
+    std::vector<std::string> failures_;
+};
+
+} // namespace
+
+std::vector<std::string> game_check_invariants(const game* g)
+{
+    if (!g)
+        return {"there is no game"};
+    return checker(g).run();
+}
