@@ -208,16 +208,31 @@ bool str_is_blank(std::string_view str)
     return str.find_first_not_of(" \t\n\r\f\v") == std::string_view::npos;
 }
 
+// As the printer reads mark-up: a doubled backtick is one literal backtick (see
+// markup_escape), and a backtick without a partner is literal too.
 std::string str_strip(std::string_view str)
 {
     std::string out;
     out.reserve(str.size());
-    bool in_tag = false;
-    for (char c : str) {
-        if (c == '`')
-            in_tag = !in_tag;
-        else if (!in_tag)
-            out += c;
+    std::size_t i = 0;
+    while (i < str.size()) {
+        const std::size_t open = str.find('`', i);
+        if (open == std::string_view::npos) {
+            out += str.substr(i);
+            break;
+        }
+        out += str.substr(i, open - i);
+        if (open + 1 < str.size() && str[open + 1] == '`') {
+            out += '`';
+            i = open + 2;
+            continue;
+        }
+        const std::size_t close = str.find('`', open + 1);
+        if (close == std::string_view::npos) {
+            out += str.substr(open);
+            break;
+        }
+        i = close + 1;
     }
     return out;
 }
