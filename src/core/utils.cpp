@@ -123,7 +123,9 @@ static bool is_ascii_space(char c)
     return c == ' ' || c == '\t' || c == '\v' || c == '\f';
 }
 
-text text_wrap(std::string_view str, int width, int indent)
+// With markup, tags between backticks take no room; without, every character counts
+// (text already stripped, whose backticks are literal).
+static text wrap_lines(std::string_view str, int width, int indent, bool markup)
 {
     text lines;
     std::size_t pos = 0;
@@ -149,7 +151,7 @@ text text_wrap(std::string_view str, int width, int indent)
                 line_break = true;
                 break;
             }
-            if (c == '`') {
+            if (markup && c == '`') {
                 in_tag = !in_tag;
                 continue;
             }
@@ -182,6 +184,11 @@ text text_wrap(std::string_view str, int width, int indent)
         continuation = !line_break;
     }
     return lines;
+}
+
+text text_wrap(std::string_view str, int width, int indent)
+{
+    return wrap_lines(str, width, indent, true);
 }
 
 text text_append(text first, text second)
@@ -240,7 +247,7 @@ std::string str_strip(std::string_view str)
 std::string str_prepare_for_saving(std::string_view str)
 {
     std::string out;
-    for (const auto& line : text_wrap(str_strip(str), 78, 2)) {
+    for (const auto& line : wrap_lines(str_strip(str), 78, 2, false)) {
         out += line;
         out += "\r\n";
     }

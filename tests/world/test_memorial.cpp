@@ -18,7 +18,7 @@
 
 namespace {
 
-class memorial_test : public game_test {
+class Memorial : public game_test {
 protected:
     void SetUp() override
     {
@@ -60,7 +60,7 @@ protected:
     score_list entries;
 };
 
-TEST_F(memorial_test, TitlesHaveDashesToThirtyFiveColumns)
+TEST_F(Memorial, TitlesHaveDashesToThirtyFiveColumns)
 {
     const struct {
         const char* title;
@@ -73,7 +73,7 @@ TEST_F(memorial_test, TitlesHaveDashesToThirtyFiveColumns)
     }
 }
 
-TEST_F(memorial_test, DeathInTownTellsDeedsAndMoney)
+TEST_F(Memorial, DeathInTownTellsDeedsAndMoney)
 {
     p->pos = pos_new(30, 8, 0);
     p->sex = PS_MALE;
@@ -122,7 +122,7 @@ TEST_F(memorial_test, DeathInTownTellsDeedsAndMoney)
     EXPECT_EQ(text.find("Items in pack"), std::string::npos);
 }
 
-TEST_F(memorial_test, ReturnWordingAndTaxes)
+TEST_F(Memorial, ReturnWordingAndTaxes)
 {
     const struct {
         std::uint32_t owed, paid;
@@ -132,6 +132,8 @@ TEST_F(memorial_test, ReturnWordingAndTaxes)
         {0, 6, " She paid 6 gold taxes.\n"},
         {0, 0, " personal education.\n"},
     };
+    p->pos = pos_new(30, 8, 0);
+    p->bank_account = 0;
     morvu->gtime = 100;
     p->stats.weapons_wasted = 1;
     p->stats.vandalism = 2;
@@ -147,7 +149,7 @@ TEST_F(memorial_test, ReturnWordingAndTaxes)
     }
 }
 
-TEST_F(memorial_test, SectionsOfTheCharacter)
+TEST_F(Memorial, SectionsOfTheCharacter)
 {
     map* m = game_map(morvu, 3);
     clear_to_floor(m);
@@ -198,7 +200,7 @@ TEST_F(memorial_test, SectionsOfTheCharacter)
     EXPECT_EQ(section(text, "Last messages"), last + "now\n");
 }
 
-TEST_F(memorial_test, DefaultNameFitsTheInput)
+TEST_F(Memorial, DefaultNameFitsTheInput)
 {
     const struct {
         std::string name, file;
@@ -216,7 +218,7 @@ TEST_F(memorial_test, DefaultNameFitsTheInput)
     }
 }
 
-TEST_F(memorial_test, SavedFileIsPlainWrappedText)
+TEST_F(Memorial, SavedFileIsPlainWrappedText)
 {
     p->name = "Tess `EMPH` %s %n";
     const std::string text = memorial();
@@ -239,7 +241,7 @@ TEST_F(memorial_test, SavedFileIsPlainWrappedText)
     EXPECT_EQ(start, saved.size()) << "every line ends in CR LF";
 }
 
-TEST_F(memorial_test, SavingRefusesWhatIsNotAPlainNewFile)
+TEST_F(Memorial, SavingRefusesWhatIsNotAPlainNewFile)
 {
     docs.write("taken.txt", "old");
     std::filesystem::create_directory(docs.path() / "dir");
@@ -296,7 +298,7 @@ TEST_F(memorial_test, SavingRefusesWhatIsNotAPlainNewFile)
     }
 }
 
-TEST_F(memorial_test, FinishedGameIsRecordedOutsideWizardMode)
+TEST_F(Memorial, FinishedGameIsRecordedOutsideWizardMode)
 {
     docs.write("placeholder", "");
     userdir.write("morvu.sav", "saved");

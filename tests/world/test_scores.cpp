@@ -76,9 +76,9 @@ std::string v2_entry(const std::string& key = "", const std::string& value = "")
     return out + "}";
 }
 
-class scores_test : public game_test {};
+class HallOfFame : public game_test {};
 
-TEST_F(scores_test, FileRoundTripIsCompactJsonWithNamedEnumerators)
+TEST_F(HallOfFame, FileRoundTripIsCompactJsonWithNamedEnumerators)
 {
     score_list list;
     list.push_back(entry("Ann", 900, PD_MONSTER, MT_JACKAL));
@@ -106,7 +106,7 @@ TEST_F(scores_test, FileRoundTripIsCompactJsonWithNamedEnumerators)
     EXPECT_EQ(back.scores[1]->cause, 77u);
 }
 
-TEST_F(scores_test, VersionOneFileHasNumericEnumerators)
+TEST_F(HallOfFame, VersionOneFileHasNumericEnumerators)
 {
     write_gz(morvu_highscores,
              "{\"version\":1,\"scores\":[{\"player_name\":\"Old\",\"sex\":1,\"score\":12,\"moves\":3,\"cod\":5,"
@@ -120,7 +120,7 @@ TEST_F(scores_test, VersionOneFileHasNumericEnumerators)
     EXPECT_EQ(score_death_description(*list[0], false), "Old (m), killed by falling through a trapdoor.");
 }
 
-TEST_F(scores_test, EntriesOutOfRangeAreRefused)
+TEST_F(HallOfFame, EntriesOutOfRangeAreRefused)
 {
     const std::pair<const char*, const char*> bad[] = {
         {"sex", "\"PS_ROBOT\""},   {"sex", "1"},            {"cod", "\"PD_MAX\""},      {"cod", "\"PD_FLOOD\""},
@@ -140,7 +140,7 @@ TEST_F(scores_test, EntriesOutOfRangeAreRefused)
     EXPECT_EQ(scores_read(morvu_highscores).state, scores_file_state::good);
 }
 
-TEST_F(scores_test, DamagedFileIsKeptAsideAndNeverOverwritten)
+TEST_F(HallOfFame, DamagedFileIsKeptAsideAndNeverOverwritten)
 {
     const std::string garbage[] = {"not gzip at all"};
     userdir.write("highscores", garbage[0]);
@@ -164,7 +164,7 @@ TEST_F(scores_test, DamagedFileIsKeptAsideAndNeverOverwritten)
     EXPECT_EQ(scores_load().size(), 2u);
 }
 
-TEST_F(scores_test, FailedWriteLeavesTheOldFileAndTellsThePlayer)
+TEST_F(HallOfFame, FailedWriteLeavesTheOldFileAndTellsThePlayer)
 {
     morvu_highscores = userdir.file("missing-dir/highscores");
     EXPECT_FALSE(scores_save({}));
@@ -181,7 +181,7 @@ TEST_F(scores_test, FailedWriteLeavesTheOldFileAndTellsThePlayer)
         EXPECT_EQ(e.path().filename().string().rfind("highscores.", 0), std::string::npos) << e.path();
 }
 
-TEST_F(scores_test, RankingIsStableAndKeepsTheBestHundred)
+TEST_F(HallOfFame, RankingIsStableAndKeepsTheBestHundred)
 {
     score_list list;
     for (int i = 0; i < 100; i++)
@@ -209,8 +209,8 @@ TEST_F(scores_test, RankingIsStableAndKeepsTheBestHundred)
     EXPECT_EQ(kept.back()->player_name, "P98");
 
     const std::string text = scores_to_string(ranked, lowest);
-    EXPECT_EQ(text.find(" 95) "), std::string::npos);
-    EXPECT_EQ(text.find(" 96) "), 0u);
+    EXPECT_EQ(text.find("95) "), std::string::npos);
+    EXPECT_EQ(text.find("96) "), 0u);
     EXPECT_NE(text.find("100) "), std::string::npos);
     EXPECT_EQ(text.find("101) "), std::string::npos);
     EXPECT_NE(text.find("]\n\nWith a score of 1, this performance did not make it into the top 100 of the Morvu "
@@ -218,7 +218,7 @@ TEST_F(scores_test, RankingIsStableAndKeepsTheBestHundred)
               std::string::npos);
 }
 
-TEST_F(scores_test, ListingAroundAnEntryHighlightsIt)
+TEST_F(HallOfFame, ListingAroundAnEntryHighlightsIt)
 {
     score_list list;
     for (int i = 0; i < 8; i++)
@@ -251,7 +251,7 @@ TEST_F(scores_test, ListingAroundAnEntryHighlightsIt)
     EXPECT_EQ(scores_to_string({}, nullptr), "");
 }
 
-TEST_F(scores_test, DeathDescriptions)
+TEST_F(HallOfFame, DeathDescriptions)
 {
     const struct {
         player_cod cod;
@@ -316,7 +316,7 @@ TEST_F(scores_test, DeathDescriptions)
     EXPECT_EQ(score_death_description(*odd, false), "%s``EMPH`` (f), quit the game.");
 }
 
-TEST_F(scores_test, NewEntryFromTheGameAndTheScore)
+TEST_F(HallOfFame, NewEntryFromTheGameAndTheScore)
 {
     player* p = morvu->p.get();
     empty_pack(p);
