@@ -28,7 +28,7 @@ dead() {
     screen | grep -qE 'R\. I\. P\.|In Memoriam'
 }
 
-# Fights what comes near and waits otherwise, going down when nothing comes, until dead.
+# Fights what comes near and waits otherwise, stepping aside now and then, until dead.
 fight_until_dead() {
     i=0
     quiet=0
@@ -41,7 +41,7 @@ fight_until_dead() {
             keys "$k"
         elif [ $quiet -ge 40 ]; then
             quiet=0
-            keys -- -
+            keys "$(echo h j k l y u b n | tr ' ' '\n' | shuf -n 1)"
         else
             quiet=$((quiet + 1))
             keys s
@@ -58,13 +58,29 @@ fight_until_dead() {
 
 # At this difficulty every blow is deadly. Documents go to a folder of their own.
 mkdir -p "$XDG_CONFIG_HOME/morvu"
-printf '[morvu]\nname=Tester\ngender=f\nstats=a\ndifficulty=60\n' > "$XDG_CONFIG_HOME/morvu/morvu.ini"
+printf '[morvu]\nname=Tester\ngender=f\nstats=a\ndifficulty=250\n' > "$XDG_CONFIG_HOME/morvu/morvu.ini"
 printf 'XDG_DOCUMENTS_DIR="$HOME/Papers"\n' > "$XDG_CONFIG_HOME/user-dirs.dirs"
 docs="$HOME/Papers"
 
+# Without wizard mode the way down is walked: travel to the cavern entrance, then down.
 start_game
 begin_new_game
-keys -- -
+set -- $(glyph_cells O)
+[ $# -eq 2 ] || fail "no cavern entrance in town"
+entry_x=$1 entry_y=$2
+set -- $(player_at)
+keys v
+wait_for "Choose a destination to travel to."
+move_cursor $((entry_x - $1)) $((entry_y - $2))
+keys Enter
+wait_gone "Choose a destination to travel to."
+i=0
+until wait_player_at "$entry_x" "$entry_y" 100; do
+    [ $i -lt 5 ] || fail "travel to the cavern entrance ended at $(player_at)"
+    keys V
+    i=$((i + 1))
+done
+keys ">"
 wait_for "Lvl: D1"
 fight_until_dead
 
@@ -122,7 +138,7 @@ case "$listing" in *'`'*) fail "mark-up in the listing [$listing]" ;; esac
 # A wizard that quits ends the program at once, with nothing to enter.
 start_game -w
 begin_new_game
-enter_wizard_mode
+wait_said "Wizard mode has been activated."
 quit_game
 after=$("$MORVU_BIN" --highscores)
 expect_eq "$after" "$listing" "the hall of fame after a wizard's game"
