@@ -292,16 +292,20 @@ bool write_gzip_replacing(const fs::path& path, const std::string& content)
     return ok;
 }
 
-// Keeps the damaged file where the next save cannot reach it.
+// Keeps the damaged file where the next save cannot reach it, and says where.
 bool keep_aside(const fs::path& file)
 {
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(file, ec)))
         return true;
     const fs::path bak = scores_backup_path(file);
-    if (::link(file.c_str(), bak.c_str()) == 0)
-        return true;
-    return fs::copy_file(file, bak, fs::copy_options::none, ec);
+    if (::link(file.c_str(), bak.c_str()) != 0 && !fs::copy_file(file, bak, fs::copy_options::none, ec)) {
+        tell(strf(_("The hall of fame file %s cannot be read, nor kept aside; the score was not saved."),
+                  markup_escape(file.string()).c_str()));
+        return false;
+    }
+    tell(strf(_("The hall of fame file could not be read; it was kept as %s."), markup_escape(bak.string()).c_str()));
+    return true;
 }
 
 // --- the texts ---------------------------------------------------------------------
@@ -505,10 +509,8 @@ score_list score_add(score_ptr score)
     list.push_back(std::move(score));
     std::stable_sort(list.begin(), list.end(), [](const score_ptr& a, const score_ptr& b) { return a->score > b->score; });
 
-    if (on_file.state == scores_file_state::damaged && !keep_aside(morvu_highscores)) {
-        tell(_("Error opening scoreboard file."));
+    if (on_file.state == scores_file_state::damaged && !keep_aside(morvu_highscores))
         return list;
-    }
     scores_save(list);
     return list;
 }

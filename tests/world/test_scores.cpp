@@ -142,19 +142,20 @@ TEST_F(HallOfFame, EntriesOutOfRangeAreRefused)
 
 TEST_F(HallOfFame, DamagedFileIsKeptAsideAndNeverOverwritten)
 {
-    const std::string garbage[] = {"not gzip at all"};
-    userdir.write("highscores", garbage[0]);
+    const std::string garbage = "not gzip at all";
+    userdir.write("highscores", garbage);
     EXPECT_TRUE(scores_load().empty());
 
     score_list list = score_add(entry("New", 10));
     ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(userdir.read("highscores.bak"), garbage[0]);
+    EXPECT_EQ(userdir.read("highscores.bak"), garbage);
+    EXPECT_NE(news().find("it was kept as " + userdir.file("highscores.bak") + "."), std::string::npos);
     EXPECT_EQ(scores_load().size(), 1u);
 
     // A second damaged file (a future version here) goes beside the first.
     write_gz(morvu_highscores, "{\"version\":3,\"scores\":[]}");
     score_add(entry("Newer", 20));
-    EXPECT_EQ(userdir.read("highscores.bak"), garbage[0]);
+    EXPECT_EQ(userdir.read("highscores.bak"), garbage);
     EXPECT_EQ(read_gz(userdir.file("highscores.bak.1")), "{\"version\":3,\"scores\":[]}");
     EXPECT_EQ(scores_load().size(), 1u);
 
@@ -162,6 +163,14 @@ TEST_F(HallOfFame, DamagedFileIsKeptAsideAndNeverOverwritten)
     score_add(entry("Third", 30));
     EXPECT_FALSE(std::filesystem::exists(userdir.file("highscores.bak.2")));
     EXPECT_EQ(scores_load().size(), 2u);
+
+    // What can be neither read nor kept aside is left alone.
+    std::filesystem::remove(morvu_highscores);
+    std::filesystem::create_directories(userdir.file("highscores/inner"));
+    news();
+    EXPECT_EQ(score_add(entry("Fourth", 40)).size(), 1u);
+    EXPECT_NE(news().find("nor kept aside; the score was not saved."), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(userdir.file("highscores/inner")));
 }
 
 TEST_F(HallOfFame, FailedWriteLeavesTheOldFileAndTellsThePlayer)
