@@ -123,7 +123,9 @@ static bool is_ascii_space(char c)
     return c == ' ' || c == '\t' || c == '\v' || c == '\f';
 }
 
-text text_wrap(std::string_view str, int width, int indent)
+// With markup, tags between backticks take no room; without, every character counts
+// (text already stripped, whose backticks are literal).
+static text wrap_lines(std::string_view str, int width, int indent, bool markup)
 {
     text lines;
     std::size_t pos = 0;
@@ -149,7 +151,7 @@ text text_wrap(std::string_view str, int width, int indent)
                 line_break = true;
                 break;
             }
-            if (c == '`') {
+            if (markup && c == '`') {
                 in_tag = !in_tag;
                 continue;
             }
@@ -184,6 +186,11 @@ text text_wrap(std::string_view str, int width, int indent)
     return lines;
 }
 
+text text_wrap(std::string_view str, int width, int indent)
+{
+    return wrap_lines(str, width, indent, true);
+}
+
 text text_append(text first, text second)
 {
     first.insert(first.end(), std::make_move_iterator(second.begin()), std::make_move_iterator(second.end()));
@@ -208,16 +215,31 @@ bool str_is_blank(std::string_view str)
     return str.find_first_not_of(" \t\n\r\f\v") == std::string_view::npos;
 }
 
+// As the printer reads mark-up: a doubled backtick is one literal backtick (see
+// markup_escape), and a backtick without a partner is literal too.
 std::string str_strip(std::string_view str)
 {
     std::string out;
     out.reserve(str.size());
-    bool in_tag = false;
-    for (char c : str) {
-        if (c == '`')
-            in_tag = !in_tag;
-        else if (!in_tag)
-            out += c;
+    std::size_t i = 0;
+    while (i < str.size()) {
+        const std::size_t open = str.find('`', i);
+        if (open == std::string_view::npos) {
+            out += str.substr(i);
+            break;
+        }
+        out += str.substr(i, open - i);
+        if (open + 1 < str.size() && str[open + 1] == '`') {
+            out += '`';
+            i = open + 2;
+            continue;
+        }
+        const std::size_t close = str.find('`', open + 1);
+        if (close == std::string_view::npos) {
+            out += str.substr(open);
+            break;
+        }
+        i = close + 1;
     }
     return out;
 }
@@ -225,7 +247,7 @@ std::string str_strip(std::string_view str)
 std::string str_prepare_for_saving(std::string_view str)
 {
     std::string out;
-    for (const auto& line : text_wrap(str_strip(str), 78, 2)) {
+    for (const auto& line : wrap_lines(str_strip(str), 78, 2, false)) {
         out += line;
         out += "\r\n";
     }

@@ -228,6 +228,8 @@ void player_die(player* p, player_cod cause_type, int cause);
 // the saved game is deleted.
 void player_game_record(player* p, player_cod cause_type, int cause);
 const char* player_death_title(player_cod cod);
+// Wealth, the worth of the pack and the home, and experience; a win adds the turns to spare.
+std::uint64_t player_calc_score(const player* p, bool won);
 
 // Turns and actions: the functions that take time return the player turns used.
 bool player_make_move(player* p, int turns, bool interruptible, const char* desc, ...) __attribute__((format(printf, 4, 5)));

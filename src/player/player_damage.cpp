@@ -16,6 +16,8 @@
 #include "dungeon/map.h"
 #include "monsters/monsters.h"
 #include "player/player.h"
+#include "world/memorial.h"
+#include "world/scores.h"
 
 namespace {
 
@@ -525,11 +527,20 @@ void player_game_ends(player*, player_cod cause_type, int cause)
     throw game_over{.cause = cause_type, .detail = cause};
 }
 
-// Outside wizard mode the hall of fame entry and the memorial for the cause and its
-// detail are to be made here, before the saved game goes.
-void player_game_record(player* p, player_cod /* cause_type */, int /* cause */)
+// Outside wizard mode the game enters the hall of fame, and its memorial is shown and,
+// if the player wants, saved; then the saved game goes.
+void player_game_record(player* p, player_cod cause_type, int cause)
 {
     morvu_assert(p != nullptr);
+    if (!morvu->wizard) {
+        score_ptr entry = score_new(morvu, cause_type, cause);
+        const score_t* mine = entry.get();
+        const score_list scores = score_add(std::move(entry));
+        const std::string text = memorial_create(p, *mine, scores);
+        show_message(player_death_title(cause_type), text);
+        if (ask_yesno(_("Do you want to save a memorial file for your character?")))
+            memorial_save(p, text);
+    }
     std::error_code ec;
     if (!morvu_savefile.empty())
         std::filesystem::remove(morvu_savefile, ec);

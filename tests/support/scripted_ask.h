@@ -40,6 +40,8 @@ public:
     std::deque<int> spells;
     // Every question and message, in order.
     std::vector<std::string> asked;
+    // The text each text input offered.
+    std::vector<std::string> text_values;
     int repaints = 0;
 
 private:
@@ -102,8 +104,9 @@ private:
             note(caption);
             return next(current()->counts, 0);
         },
-        [](const char*, const char* caption, const char*, int) {
+        [](const char*, const char* caption, const char* value, int) {
             note(caption);
+            current()->text_values.emplace_back(value ? value : "");
             auto& texts = current()->texts;
             if (texts.empty())
                 return std::optional<std::string>();
