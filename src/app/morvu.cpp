@@ -20,6 +20,7 @@
 #include "ui/display.h"
 #include "ui/display_player.h"
 #include "ui/display_screen.h"
+#include "world/scores.h"
 #include "world/world.h"
 
 namespace fs = std::filesystem;
@@ -47,15 +48,15 @@ void print_version()
 void print_highscores()
 {
     std::printf("%s", _("Morvu Hall of Fame\n==================\n"));
-    std::printf("%s", highscores_text().c_str());
+    std::printf("%s", str_strip(highscores_text()).c_str());
 }
 
 } // namespace
 
 std::string highscores_text()
 {
-    // Finished games are recorded by the hall of fame; none are on file yet.
-    return _("\n...room for improvement...\n");
+    const std::string listing = scores_to_string(scores_load(), nullptr);
+    return listing.empty() ? _("\n...room for improvement...\n") : listing;
 }
 
 std::optional<fs::path> morvu_find_libdir(const fs::path& program_dir)
