@@ -163,14 +163,15 @@ int building_bank(player* p)
         }
 
         const int chosen = building_menu(title, text, options);
+        if (chosen >= 0)
+            switch (actions[static_cast<std::size_t>(chosen)]) {
+            case deposit: bank_deposit(p); break;
+            case withdraw: bank_withdraw(p); break;
+            case sell_gem: bank_sell_gems(p); break;
+            }
         player_make_move(p, 2, false, nullptr);
         if (chosen < 0)
             return 0;
-        switch (actions[static_cast<std::size_t>(chosen)]) {
-        case deposit: bank_deposit(p); break;
-        case withdraw: bank_withdraw(p); break;
-        case sell_gem: bank_sell_gems(p); break;
-        }
     }
 }
 

@@ -40,13 +40,11 @@ void donate(player* p, unsigned price)
     p->stats.gold_spent_donation += paid;
 }
 
-// The player's effect of the type that no item grants, or none.
+// The player's effect of the type that no item grants (the monks cure the body, not
+// the ring), or none.
 effect* curable_effect(const player* p, effect_t type)
 {
-    for (std::uint32_t id : p->effects)
-        if (effect* e = game_effect_get(morvu, id); e && e->type == type && e->item == 0)
-            return e;
-    return nullptr;
+    return player_effect_get(p, type);
 }
 
 void heal(player* p)
@@ -142,14 +140,17 @@ int building_monastery(player* p)
                 offered.push_back(&c);
             }
 
+        // The prices are those of the state the menu showed; the pass's turns follow.
         const int chosen = building_menu(title, text, options);
-        player_make_move(p, 2, false, nullptr);
         switch (chosen) {
-        case -1: return 0;
+        case -1: break;
         case 0: building_shop(p, &morvu->monastery_stock, title); break;
         case 1: remove_curse(p); break;
         case 2: heal(p); break;
         default: cure_effect(p, *offered[static_cast<std::size_t>(chosen - 3)]); break;
         }
+        player_make_move(p, 2, false, nullptr);
+        if (chosen < 0)
+            return 0;
     }
 }

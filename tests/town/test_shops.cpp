@@ -235,3 +235,123 @@ TEST_F(Shops, ATableOfTradesLosesAndMakesNothing)
     EXPECT_EQ(p->stats.items_sold, 4u);
     EXPECT_EQ(game_item_get(morvu, rusty)->rusty, 0u);
 }
+
+TEST_F(Shops, TheTradingPostPaysAFifthOrATenthForDamageAndTheBankTheFullPrice)
+{
+    struct row {
+        sobject_t where;
+        item_t type;
+        unsigned id;
+        bool rusty;
+        int divisor;
+    };
+    for (const row& r : {row{LS_TRADEPOST, IT_WEAPON, WT_LONGSWORD, false, 5},
+                         row{LS_TRADEPOST, IT_WEAPON, WT_LONGSWORD, true, 10},
+                         row{LS_TRADEPOST, IT_SCROLL, ST_BLANK, false, 5},
+                         row{LS_TRADEPOST, IT_AMMO, AMT_ARROW, false, 5}, row{LS_BANK, IT_GEM, 0, false, 1}}) {
+        SCOPED_TRACE(std::string(item_t_string(r.type)) + (r.rusty ? " rusty" : ""));
+        stand_in(r.where);
+        p->bank_account = 0;
+        item* it = give(r.type, r.id);
+        it->rusty = r.rusty;
+        const int expected = std::max(1, item_price(it) / r.divisor);
+        scripted_ask ask;
+        ask.yesno = {true};
+        building_item_buy(p, &morvu->store_stock, it);
+        EXPECT_EQ(p->bank_account, static_cast<unsigned>(expected));
+        EXPECT_NE(asked(ask).find("for " + std::to_string(expected) + " gold?"), std::string::npos) << asked(ask);
+    }
+    EXPECT_EQ(std::max(1, item_price(stock_item(IT_AMMO, AMT_ARROW)) / 5), 1) << "a cheap arrow still brings a coin";
+}
+
+TEST_F(Shops, ASoldUniqueWeaponIsCleanedAndCanBeBoughtBack)
+{
+    stand_in(LS_TRADEPOST);
+    item* sword = give(IT_WEAPON, WT_SWORDSLASHING);
+    sword->cursed = 1;
+    sword->bonus = -2;
+    sword->burnt = 1;
+    sword->notes = "mine";
+    const std::uint32_t oid = sword->oid;
+    {
+        scripted_ask ask;
+        ask.yesno = {true};
+        ask.item_actions = {{'s', oid}};
+        building_tradepost(p);
+    }
+    ASSERT_TRUE(inv_contains(morvu->store_stock.get(), oid));
+    sword = game_item_get(morvu, oid);
+    EXPECT_FALSE(sword->cursed || sword->burnt || sword->notes);
+    EXPECT_EQ(sword->bonus, 0);
+    EXPECT_TRUE(sword->blessed_known && sword->bonus_known);
+
+    p->bank_account = static_cast<unsigned>(item_price(sword));
+    scripted_ask ask;
+    ask.yesno = {true};
+    ask.item_actions = {{'b', oid}};
+    stand_in(LS_DNDSTORE);
+    building_dndstore(p);
+    EXPECT_TRUE(inv_contains(p->inventory.get(), oid));
+    EXPECT_EQ(p->bank_account, 0u);
+}
+
+TEST_F(Shops, ABoughtItemArrivesIdentifiedAndPartOfAStackLeavesTheRest)
+{
+    give_gold(5000);
+    item* potion = stock_item(IT_POTION, PO_INC_MP);
+    ASSERT_FALSE(player_item_known(p, potion));
+    const std::uint32_t potion_id = potion->oid;
+    const unsigned stocked = potion->count;
+    item* arrows = stock_item(IT_AMMO, AMT_ARROW);
+    const std::uint32_t arrows_id = arrows->oid;
+    scripted_ask ask;
+    ask.counts = {1, 5};
+    ask.item_actions = {{'b', potion_id}, {'b', arrows_id}};
+    building_dndstore(p);
+    EXPECT_EQ(game_item_get(morvu, potion_id)->count, stocked - 1);
+    EXPECT_EQ(game_item_get(morvu, arrows_id)->count, 45u);
+    ASSERT_EQ(inv_length(p->inventory.get()), 3u) << "gold, a potion and arrows";
+    for (unsigned i = 0; i < inv_length(p->inventory.get()); i++)
+        EXPECT_TRUE(player_item_identified(p, inv_get(p->inventory.get(), i)));
+    EXPECT_NE(asked(ask).find("How many arrows do you want to buy?"), std::string::npos) << asked(ask);
+}
+
+TEST_F(Shops, TaxEvadersAndAnEmptyStockAreNotServed)
+{
+    p->outstanding_taxes = 1;
+    for (const auto building : {building_dndstore, building_tradepost}) {
+        scripted_ask ask;
+        ask.item_actions = {{'b', stock_item(IT_AMMO, AMT_ARROW)->oid}};
+        EXPECT_EQ(building(p), 2);
+        EXPECT_NE(asked(ask).find("tax evaders"), std::string::npos);
+        EXPECT_EQ(ask.item_actions.size(), 1u) << "no window opened";
+    }
+    inv_destroy(&morvu->monastery_stock, false);
+    building_shop(p, &morvu->monastery_stock, "Monastery");
+    EXPECT_EQ(news(), "Unfortunately we are sold out.");
+}
+
+TEST_F(Shops, ServicesThatCannotBePaidNameTheirPrice)
+{
+    morvu->difficulty = 1;
+    item* sword = give(IT_WEAPON, WT_LONGSWORD);
+    sword->corroded = 1;
+    sword->rusty = 2;
+    sword->blessed = 1;
+    sword->blessed_known = 1;
+    // Three grades of damage, at twice the rate for a known blessing.
+    const unsigned repair = 3 * (static_cast<unsigned>(item_base_price(sword)) / 10 * 2) * 2;
+    const unsigned identify = std::max(50u, static_cast<unsigned>(item_base_price(sword)) / 10 * 2);
+    scripted_ask ask;
+    building_item_repair(p, &p->inventory, sword);
+    building_item_identify(p, &p->inventory, sword);
+    EXPECT_NE(asked(ask).find("costs " + std::to_string(repair) + " gold."), std::string::npos) << asked(ask);
+    EXPECT_NE(asked(ask).find("costs " + std::to_string(identify) + " gold."), std::string::npos) << asked(ask);
+
+    p->bank_account = repair;
+    ask.yesno = {true};
+    building_item_repair(p, &p->inventory, sword);
+    EXPECT_EQ(p->bank_account, 0u);
+    EXPECT_EQ(sword->corroded + sword->rusty, 0u);
+    EXPECT_EQ(p->stats.gold_spent_id_repair, repair);
+}
