@@ -1,0 +1,124 @@
+# The town: a purchase in the store, a withdrawal and a deposit at the bank, and a win:
+# the wizard fetches the cure from V3 and brings it home, and the next game is harder.
+. "$(dirname "$0")/lib.sh"
+
+on_poll() {
+    answer_blows
+}
+
+# enter X Y TEXT: steps onto the building at X Y and enters it, until TEXT is shown.
+enter() {
+    teleport "$1" "$2"
+    keys '>'
+    wait_for "$3"
+}
+
+# count_answer N: replaces the offered amount of a count question with N.
+count_answer() {
+    repeat BSpace 8
+    keys "$1" Enter
+}
+
+# gather_potions: picks up every potion lying in sight; true when one was picked up.
+gather_potions() {
+    found=1
+    for cell in $(glyph_cells '!' | tr ' ' ,); do
+        teleport "${cell%,*}" "${cell#*,}" || continue
+        keys ,
+        settle
+        if screen | grep -qF "Pick up how many"; then
+            keys Enter
+            settle
+        fi
+        if screen | grep -qF "On the floor"; then
+            keys Escape
+            settle
+        fi
+        newest | grep -qF "You pick up" && found=0
+    done
+    return $found
+}
+
+# wizard_walk KEY LEVEL...: the wizard's way down (-) or up (+), one level at a time; a
+# key taken as the answer to a monster's question is sent again.
+wizard_walk() {
+    key=$1
+    shift
+    for level in "$@"; do
+        tries=0
+        until screen | grep -qE "Lvl: $level( |\$)"; do
+            [ $tries -lt 10 ] || fail "not up to $level"
+            keys "$key"
+            i=0
+            while [ $i -lt 30 ] && ! screen | grep -qE "Lvl: $level( |\$)"; do
+                on_poll
+                sleep 0.1
+                i=$((i + 1))
+            done
+            tries=$((tries + 1))
+        done
+    done
+}
+
+preset_character
+LINES_E2E=40
+start_game
+begin_new_game
+enter_wizard_mode
+keys '*'
+settle
+
+# The store: 50 arrows at 5 gold each, paid from the bank.
+enter 19 7 "Welcome to the Vesk Thrift Shoppe."
+keys Enter
+wait_for "(b)uy"
+keys b
+wait_for "How many arrows do you want to buy?"
+keys Enter
+wait_for "DND store - 750 gold on bank account"
+keys Escape
+settle
+wait_said "You buy 50 uncursed arrows +0. Thank you for your purchase."
+wait_said "We have debited 250 gold from your bank account."
+
+# The bank: with no gold carried only a withdrawal is offered; then both.
+enter 51 9 "You have 750 gold pieces in the bank."
+screen | grep -qF "eposit" && fail "a deposit offered without gold"
+keys w
+wait_for "How many gold pieces do you wish to withdraw?"
+count_answer 200
+wait_for "You have 550 gold pieces in the bank."
+keys d
+wait_for "How many gold pieces do you wish to deposit?"
+count_answer 120
+wait_for "You have 670 gold pieces in the bank."
+keys Escape
+settle
+wait_said "You withdraw 200 gold."
+wait_said "You deposited 120 gold."
+expect_contains "$(screen | sed -n 10p)" '$80' "the gold carried in the side bar"
+
+# Down to V3 for the cure, which its guardian leaves as it comes for the player.
+keys C-f
+wizard_walk - D1 D2 D3 D4 D5 D6 D7 D8 D9 D10 V1 V2 V3
+settle
+rounds=0
+picked=""
+while [ $rounds -lt 6 ]; do
+    gather_potions && picked=yes
+    repeat s 5
+    settle
+    rounds=$((rounds + 1))
+done
+[ -n "$picked" ] || fail "no potion picked up on V3"
+
+wizard_walk + V2 V1 D10 D9 D8 D7 D6 D5 D4 D3 D2 D1 Town
+settle
+enter 6 7 "You saved your daughter!"
+keys Enter
+wait_for "You have reached difficulty level 1." 30
+grep -qx "difficulty=1" "$XDG_CONFIG_HOME/morvu/morvu.ini" || fail "the win is not in morvu.ini: $(cat "$XDG_CONFIG_HOME/morvu/morvu.ini")"
+grep -qx "name=Tester" "$XDG_CONFIG_HOME/morvu/morvu.ini" || fail "the win lost the other settings"
+keys q
+expect_eq "$(wait_exit)" 0 "exit status after quitting"
+check_sanitizers
