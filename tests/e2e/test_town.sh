@@ -6,6 +6,35 @@ on_poll() {
     answer_blows
 }
 
+# shown_within TEXT TENTHS: whether TEXT appears in time, answering what on_poll answers.
+shown_within() {
+    i=0
+    while [ $i -lt "$2" ]; do
+        screen | grep -qF -- "$1" && return 0
+        on_poll
+        sleep 0.1
+        i=$((i + 1))
+    done
+    return 1
+}
+
+# jump X Y: the wizard's teleport among monsters, whose questions may take the key:
+# it is sent again. False when the player did not land at X Y.
+jump() {
+    tries=0
+    settle
+    until { keys C-t; shown_within "Choose a position to teleport to." 30; }; do
+        tries=$((tries + 1))
+        [ $tries -lt 5 ] || fail "the teleport question did not come"
+        settle
+    done
+    set -- "$1" "$2" $(player_at)
+    move_cursor $(($1 - $3)) $(($2 - $4))
+    keys Enter
+    wait_gone "Choose a position to teleport to."
+    wait_player_at "$1" "$2" 20
+}
+
 # enter X Y TEXT: steps onto the building at X Y and enters it, until TEXT is shown.
 enter() {
     teleport "$1" "$2"
@@ -19,11 +48,10 @@ count_answer() {
     keys "$1" Enter
 }
 
-# gather_potions: picks up every potion lying in sight; true when one was picked up.
+# gather_potions: picks up every potion lying in sight.
 gather_potions() {
-    found=1
     for cell in $(glyph_cells '!' | tr ' ' ,); do
-        teleport "${cell%,*}" "${cell#*,}" || continue
+        jump "${cell%,*}" "${cell#*,}" || continue
         keys ,
         settle
         if screen | grep -qF "Pick up how many"; then
@@ -34,9 +62,7 @@ gather_potions() {
             keys Escape
             settle
         fi
-        newest | grep -qF "You pick up" && found=0
     done
-    return $found
 }
 
 # wizard_walk KEY LEVEL...: the wizard's way down (-) or up (+), one level at a time; a
@@ -98,23 +124,41 @@ wait_said "You withdraw 200 gold."
 wait_said "You deposited 120 gold."
 expect_contains "$(screen | sed -n 10p)" '$80' "the gold carried in the side bar"
 
-# Down to V3 for the cure, which its guardian leaves as it comes for the player.
+# Down to V3 for the cure, which its guardian leaves as it comes for the player, and
+# home with every potion found there. A guardian that stays put, or a potion lost on
+# the way, sends the wizard down again.
 keys C-f
-wizard_walk - D1 D2 D3 D4 D5 D6 D7 D8 D9 D10 V1 V2 V3
-settle
-rounds=0
-picked=""
-while [ $rounds -lt 6 ]; do
-    gather_potions && picked=yes
-    repeat s 5
+attempt=0
+while :; do
+    [ $attempt -lt 3 ] || fail "no cure brought home"
+    attempt=$((attempt + 1))
+    wizard_walk - D1 D2 D3 D4 D5 D6 D7 D8 D9 D10 V1 V2 V3
     settle
-    rounds=$((rounds + 1))
+    # Waiting until another potion shows, then gathering once: fire and thieves on V3
+    # destroy potions carried.
+    potions=$(glyph_cells '!' | wc -l)
+    rounds=0
+    while [ $rounds -lt 10 ] && [ "$(glyph_cells '!' | wc -l)" -le "$potions" ]; do
+        repeat s 4
+        settle
+        rounds=$((rounds + 1))
+    done
+    gather_potions
+    wizard_walk + V2 V1 D10 D9 D8 D7 D6 D5 D4 D3 D2 D1 Town
+    settle
+    jump 6 7 || continue
+    keys '>'
+    i=0
+    while ! screen | grep -qE "You saved your daughter!|Welcome home, Tester."; do
+        [ $i -lt 200 ] || fail "the home did not open"
+        on_poll
+        sleep 0.1
+        i=$((i + 1))
+    done
+    screen | grep -qF "You saved your daughter!" && break
+    keys Escape
+    settle
 done
-[ -n "$picked" ] || fail "no potion picked up on V3"
-
-wizard_walk + V2 V1 D10 D9 D8 D7 D6 D5 D4 D3 D2 D1 Town
-settle
-enter 6 7 "You saved your daughter!"
 keys Enter
 wait_for "You have reached difficulty level 1." 30
 grep -qx "difficulty=1" "$XDG_CONFIG_HOME/morvu/morvu.ini" || fail "the win is not in morvu.ini: $(cat "$XDG_CONFIG_HOME/morvu/morvu.ini")"
