@@ -62,6 +62,7 @@ gather_potions() {
             keys Escape
             settle
         fi
+        said "You pick up a potion of cure dianthroritis" && cure=yes
     done
 }
 
@@ -124,41 +125,30 @@ wait_said "You withdraw 200 gold."
 wait_said "You deposited 120 gold."
 expect_contains "$(screen | sed -n 10p)" '$80' "the gold carried in the side bar"
 
-# Down to V3 for the cure, which its guardian leaves as it comes for the player, and
-# home with every potion found there. A guardian that stays put, or a potion lost on
-# the way, sends the wizard down again.
+# Down to V3 for the cure, which lies under its guardian until the guardian comes for
+# the player; the potions in sight are gathered until the cure is among them.
 keys C-f
-attempt=0
-while :; do
-    [ $attempt -lt 3 ] || fail "no cure brought home"
-    attempt=$((attempt + 1))
-    wizard_walk - D1 D2 D3 D4 D5 D6 D7 D8 D9 D10 V1 V2 V3
-    settle
-    # Waiting until another potion shows, then gathering once: fire and thieves on V3
-    # destroy potions carried.
-    potions=$(glyph_cells '!' | wc -l)
-    rounds=0
-    while [ $rounds -lt 10 ] && [ "$(glyph_cells '!' | wc -l)" -le "$potions" ]; do
-        repeat s 4
-        settle
-        rounds=$((rounds + 1))
-    done
+wizard_walk - D1 D2 D3 D4 D5 D6 D7 D8 D9 D10 V1 V2 V3
+settle
+cure=""
+rounds=0
+while [ -z "$cure" ]; do
+    [ $rounds -lt 15 ] || fail "the cure was not found on V3"
     gather_potions
-    wizard_walk + V2 V1 D10 D9 D8 D7 D6 D5 D4 D3 D2 D1 Town
-    settle
-    jump 6 7 || continue
-    keys '>'
-    i=0
-    while ! screen | grep -qE "You saved your daughter!|Welcome home, Tester."; do
-        [ $i -lt 200 ] || fail "the home did not open"
-        on_poll
-        sleep 0.1
-        i=$((i + 1))
-    done
-    screen | grep -qF "You saved your daughter!" && break
-    keys Escape
-    settle
+    [ -n "$cure" ] || { repeat s 4; settle; }
+    rounds=$((rounds + 1))
 done
+
+wizard_walk + V2 V1 D10 D9 D8 D7 D6 D5 D4 D3 D2 D1 Town
+settle
+tries=0
+until jump 6 7; do
+    tries=$((tries + 1))
+    [ $tries -lt 5 ] || fail "a townsman stays on the home"
+    repeat s 2
+done
+keys '>'
+wait_for "You saved your daughter!"
 keys Enter
 wait_for "You have reached difficulty level 1." 30
 grep -qx "difficulty=1" "$XDG_CONFIG_HOME/morvu/morvu.ini" || fail "the win is not in morvu.ini: $(cat "$XDG_CONFIG_HOME/morvu/morvu.ini")"
