@@ -237,11 +237,17 @@ const char* too_late_text()
     player_game_ends(p, PD_WON, 0);
 }
 
+// Containers stay with the player: the storage room holds no nested content.
+bool home_storable(player* p, inventory_ptr*, item* it)
+{
+    return it->type != IT_CONTAINER && !player_item_is_equipped(p, it);
+}
+
 void home_deposit(player* p)
 {
     display_inv_callbacks callbacks = {
         {_("(`KEY`d`end`)eposit"), _("Deposit the selected item in your storage room at home."), 'd',
-         &morvu->player_home, container_item_add, nullptr, false},
+         &morvu->player_home, container_item_add, home_storable, false},
     };
     show_inventory(_("Your home"), p, &p->inventory, callbacks, player_item_not_equipped, false, true, false);
 }
