@@ -51,8 +51,10 @@ struct ask_table {
     direction (*get_direction)(const char* title, const char* message, const std::array<bool, GD_MAX>* available);
     // A map position of the player's map for an action; pos_invalid when cancelled.
     position (*get_position)(const char* message, bool ray, bool ball, int radius, bool passable, bool visible);
-    // The index of the option chosen, -1 when cancelled.
-    int (*menu)(const char* title, const char* message, const std::vector<std::string>& options);
+    // The index of the option chosen, -1 when cancelled. Disabled options (flags may be
+    // empty) cannot be chosen; details (empty or one per option) describe the selection.
+    int (*menu)(const char* title, const char* message, const std::vector<std::string>& options,
+                const std::vector<bool>& disabled, const std::vector<std::string>& details);
     // The items of inv that pass filter (all without one). Without callbacks the
     // window is a chooser returning the item picked, or none; with callbacks it
     // runs them on the selected item and returns none.
@@ -102,9 +104,10 @@ inline position ask_position(const char* message, bool ray, bool ball, int radiu
 {
     return ask_installed().get_position(message, ray, ball, radius, passable, visible);
 }
-inline int ask_menu(const char* title, const char* message, const std::vector<std::string>& options)
+inline int ask_menu(const char* title, const char* message, const std::vector<std::string>& options,
+                    const std::vector<bool>& disabled = {}, const std::vector<std::string>& details = {})
 {
-    return ask_installed().menu(title, message, options);
+    return ask_installed().menu(title, message, options, disabled, details);
 }
 inline item* ask_item(const char* title, player* p, std::unique_ptr<inventory>* inv, ask_item_filter filter,
                       bool show_price = false, bool show_weight = false, bool show_account = false)

@@ -313,6 +313,28 @@ bool write_ini_file(const std::string& filename, const game_config* config)
     return g_key_file_save_to_file(k, filename.c_str(), nullptr);
 }
 
+bool ini_file_record_win(const std::string& filename, game_config& config)
+{
+    config.difficulty = std::min(config.difficulty + 1, 255);
+
+    gchar* raw = nullptr;
+    gsize length = 0;
+    if (!g_file_get_contents(filename.c_str(), &raw, &length, nullptr))
+        return write_ini_file(filename, &config);
+    gstring_ptr content(raw);
+    key_file_ptr kf = key_file_new();
+    const auto flags = static_cast<GKeyFileFlags>(G_KEY_FILE_KEEP_COMMENTS | G_KEY_FILE_KEEP_TRANSLATIONS);
+    if (std::memchr(content.get(), '\0', length)
+        || !g_key_file_load_from_data(kf.get(), content.get(), length, flags, nullptr))
+        return write_ini_file(filename, &config);
+
+    g_key_file_set_integer(kf.get(), GROUP, "difficulty", config.difficulty);
+    gsize out_length = 0;
+    gstring_ptr out(g_key_file_to_data(kf.get(), &out_length, nullptr));
+    // Written to a temporary file and renamed, so a failure leaves the old file whole.
+    return out && g_file_set_contents(filename.c_str(), out.get(), static_cast<gssize>(out_length), nullptr);
+}
+
 std::vector<std::string> config_load(const std::string& filename, game_config& config, glyph_list_converter convert)
 {
     namespace fs = std::filesystem;

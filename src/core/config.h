@@ -47,6 +47,10 @@ ini_status parse_ini_file(const std::string& filename, game_config& config, std:
 bool write_ini_file(const std::string& filename, const game_config* config);
 // The default file's content.
 std::string ini_file_template();
+// A won game: raises config's difficulty by one and stores it in the file, keeping
+// every other line the file holds; a missing or unreadable file is written anew
+// from the template with config's values. False when the file cannot be written.
+bool ini_file_record_win(const std::string& filename, game_config& config);
 
 // Reads the configuration at start: writes the defaults when the file is missing,
 // and keeps an unreadable file aside (as name.bak, name.bak.1, ...) before replacing

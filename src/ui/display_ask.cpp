@@ -35,8 +35,9 @@ const ask_table screen_table = {
         player* p = current_player();
         return p ? display_get_position(p, message, ray, ball, radius, passable, visible) : pos_invalid;
     },
-    [](const char* title, const char* message, const std::vector<std::string>& options) {
-        return display_menu(title, message, options);
+    [](const char* title, const char* message, const std::vector<std::string>& options,
+       const std::vector<bool>& disabled, const std::vector<std::string>& details) {
+        return display_menu(title, message, options, disabled, details);
     },
     [](const char* title, player* p, std::unique_ptr<inventory>* inv, display_inv_callbacks* callbacks,
        bool show_price, bool show_weight, bool show_account, ask_item_filter filter) {

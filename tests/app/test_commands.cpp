@@ -215,7 +215,6 @@ TEST_F(CommandLoop, CommandsThatFindNothingSaySo)
         {LS_CAVERNS_EXIT, ">", "There is nothing to enter here."},
         {LS_NONE, ">", "There is nothing to enter here."},
         {LS_NONE, "\\", "You have not discovered any item yet."},
-        {LS_HOME, ">", "Not available yet."},
         {LS_NONE, "\t", "You do not wear any equipment."},
     };
     // Nothing known, nothing worn.

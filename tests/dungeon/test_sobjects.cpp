@@ -320,14 +320,21 @@ TEST_F(Fixtures, BuildingsNeedTheirEntrance)
     EXPECT_EQ(player_building_enter(p), 0);
     EXPECT_NE(told().find("There is nothing to enter here."), std::string::npos);
 
-    // Until their trades open, every building says so rather than nothing.
-    for (sobject_t building : {LS_HOME, LS_VRS, LS_BANK, LS_BANK2, LS_DNDSTORE, LS_TRADEPOST, LS_SCHOOL, LS_MONASTERY}) {
+    // Each entrance opens its own building.
+    const std::pair<sobject_t, const char*> buildings[] = {
+        {LS_HOME, "Welcome home"},          {LS_VRS, "Vesk Revenue Service"},
+        {LS_BANK, "First National Bank"},   {LS_BANK2, "First National Bank"},
+        {LS_DNDSTORE, "Thrift Shoppe"},     {LS_TRADEPOST, "Vesk Trading Post"},
+        {LS_SCHOOL, "College of Vesk"},     {LS_MONASTERY, "Monastery of Vesk"}};
+    for (const auto& [building, greeting] : buildings) {
         SCOPED_TRACE(sobject_t_string(building));
         here(building);
-        morvu->log->buffer.clear();
-        morvu->log->lastmsg.reset();
-        EXPECT_EQ(player_building_enter(p), 0);
-        EXPECT_EQ(morvu->log->buffer, "Not available yet.");
+        scripted_ask ask;
+        player_building_enter(p);
+        std::string shown;
+        for (const auto& line : ask.asked)
+            shown += line + "\n";
+        EXPECT_NE(shown.find(greeting), std::string::npos) << shown;
     }
 }
 

@@ -12,18 +12,19 @@ expect_contains "$(screen)" "Main weapon: an uncursed dagger +0" "the weapon wor
 keys Escape
 wait_gone "Worn equipment"
 
-# The home the game starts in, entered twice; the place's description between,
-# as the log drops a message told twice in a row.
+# The road below the home the game starts in, entered twice; the place's description
+# between, as the log drops a message told twice in a row.
+keys j
 keys :
-wait_for "You see your home here."
+wait_for "Dirt."
 for key in '>' '>'; do
     keys "$key"
-    wait_for "Not available yet."
+    wait_for "There is nothing to enter here."
     keys :
 done
 # The log wraps its lines; count the messages in the screen's text as one line.
 told_count() {
-    screen | tr '\n' ' ' | tr -s ' ' | grep -o 'Not available yet\.' | wc -l
+    screen | tr '\n' ' ' | tr -s ' ' | grep -o 'There is nothing to enter here\.' | wc -l
 }
 i=0
 while [ "$(told_count)" -lt 2 ] && [ $i -lt 200 ]; do

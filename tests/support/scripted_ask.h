@@ -31,6 +31,10 @@ public:
     std::deque<direction> directions;
     std::deque<position> positions;
     std::deque<int> menus;
+    // The options and disabled flags of every menu shown; a disabled option
+    // cannot be chosen, so answering with one cancels the menu.
+    std::vector<std::vector<std::string>> menu_options;
+    std::vector<std::vector<bool>> menu_disabled;
     // Item windows: a chooser picks the item with this identifier (none when it is
     // not offered); an action window runs the action of this key on the item, one
     // answer after the other, and closes when they are used up.
@@ -122,9 +126,15 @@ private:
             note(message);
             return next(current()->positions, pos_invalid);
         },
-        [](const char*, const char* message, const std::vector<std::string>&) {
+        [](const char*, const char* message, const std::vector<std::string>& options,
+           const std::vector<bool>& disabled, const std::vector<std::string>&) {
             note(message);
-            return next(current()->menus, -1);
+            current()->menu_options.push_back(options);
+            current()->menu_disabled.push_back(disabled);
+            const int chosen = next(current()->menus, -1);
+            const bool enabled = chosen >= 0 && chosen < static_cast<int>(options.size())
+                && (static_cast<std::size_t>(chosen) >= disabled.size() || !disabled[chosen]);
+            return enabled ? chosen : -1;
         },
         [](const char* title, player* p, std::unique_ptr<inventory>* inv, display_inv_callbacks* callbacks, bool,
            bool, bool, ask_item_filter filter) { return inventory_window(title, p, inv, callbacks, filter); },
