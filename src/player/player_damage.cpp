@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 
 #include "combat/combat.h"
 #include "core/ask.h"
@@ -16,6 +15,7 @@
 #include "dungeon/map.h"
 #include "monsters/monsters.h"
 #include "player/player.h"
+#include "world/savegame.h"
 
 namespace {
 
@@ -530,9 +530,7 @@ void player_game_ends(player*, player_cod cause_type, int cause)
 void player_game_record(player* p, player_cod /* cause_type */, int /* cause */)
 {
     morvu_assert(p != nullptr);
-    std::error_code ec;
-    if (!morvu_savefile.empty())
-        std::filesystem::remove(morvu_savefile, ec);
+    game_delete_savefile();
 }
 
 void player_die(player* p, player_cod cause_type, int cause)
