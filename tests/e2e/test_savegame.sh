@@ -6,6 +6,27 @@ save="$XDG_CONFIG_HOME/morvu/morvu.sav"
 other="$session-other"
 trap 'tmux kill-session -t "$other" 2>/dev/null || true; cleanup' EXIT
 
+# wait_file PATH: polls until PATH is a file that is not empty.
+wait_file() {
+    i=0
+    while [ ! -s "$1" ]; do
+        [ $i -lt 200 ] || fail "no file $1"
+        sleep 0.1
+        i=$((i + 1))
+    done
+}
+
+# walk_on: steps east and west until the game turn has moved past the first.
+walk_on() {
+    i=0
+    while [ "$(turn)" -le 1 ]; do
+        [ $i -lt 40 ] || fail "the turn does not move on"
+        keys s
+        settle
+        i=$((i + 1))
+    done
+}
+
 # to_menu: past the start message to the main menu, which offers TEXT first.
 to_menu() {
     wait_for "Welcome to the game of Morvu!"
@@ -16,10 +37,11 @@ to_menu() {
 preset_character
 start_game
 begin_new_game
-[ -s "$save" ] || fail "a new game is saved before play"
+wait_file "$save"
 repeat l 3
 repeat j 2
 settle
+walk_on
 where=$(player_at)
 when=$(turn)
 keys C-s
@@ -62,13 +84,13 @@ quit_game
 
 # A damaged file: kept on no, deleted on yes.
 printf 'not a saved game' > "$save"
-start_game
+start_game "2> '$work/err'"
 wait_for "Welcome to the game of Morvu!"
 keys Escape
 wait_for "Saved game could not be loaded. Delete and start new game?"
 keys n
 expect_eq "$(wait_exit)" 1 "status when the damaged file is kept"
-wait_for "is not compatible to current version."
+grep -qF "Save file \"$save\" is not compatible to current version." "$work/err" || fail "no word of the kept file"
 expect_eq "$(cat "$save")" "not a saved game" "the kept file"
 start_game
 wait_for "Welcome to the game of Morvu!"
@@ -81,8 +103,7 @@ wait_for "a) New Game"
 # A termination request saves the game first; the next start continues it.
 keys a
 wait_for "Welcome to Morvu 0.8.0!"
-repeat l 2
-settle
+walk_on
 where=$(player_at)
 kill -s TERM "$(program_pid)"
 expect_eq "$(wait_exit 20)" 1 "status after SIGTERM"

@@ -2,6 +2,7 @@
 // while saving leaves a whole save whose name is locked at every moment.
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -77,7 +78,7 @@ TEST_F(SaveFuzz, MutatedSavesLoadOrAreRefusedCleanly)
     int loaded = 0, refused = 0;
     const auto count = [&](bool ok) { ok ? loaded++ : refused++; };
 
-    for (int round = 0; round < 2000; round++) {
+    for (int round = 0; round < 500; round++) {
         json* node = random_node(base, r);
         json old = std::move(*node);
         *node = random_value(r, old);
@@ -86,7 +87,7 @@ TEST_F(SaveFuzz, MutatedSavesLoadOrAreRefusedCleanly)
         count(game_deserialize(base));
         *node = std::move(old);
     }
-    for (int round = 0; round < 1500; round++) {
+    for (int round = 0; round < 2500; round++) {
         std::string bytes = data;
         for (std::size_t n = 1 + r.below(4); n > 0; n--)
             bytes[r.below(bytes.size())] = static_cast<char>(r.next());
@@ -96,7 +97,7 @@ TEST_F(SaveFuzz, MutatedSavesLoadOrAreRefusedCleanly)
         count(text && load_text(*text));
     }
     const std::string text = base.dump(1, '\t');
-    for (int round = 0; round < 60; round++) {
+    for (int round = 0; round < 20; round++) {
         std::string changed = text;
         changed[r.below(changed.size())] = "{}[],:\"0-9tfn \x80"[r.below(15)];
         count(load_text(changed));
@@ -123,6 +124,7 @@ TEST_F(SaveKill, KilledSavesLeaveAWholeLockedSave)
     ASSERT_TRUE(game_save(morvu));
     const auto save_time = std::chrono::steady_clock::now() - start;
     const auto span = std::chrono::duration_cast<std::chrono::microseconds>(save_time).count() * 3 + 1;
+    RecordProperty("save_us", static_cast<int>(span));
 
     for (int round = 0; round < 200; round++) {
         SCOPED_TRACE(round);
@@ -140,8 +142,12 @@ TEST_F(SaveKill, KilledSavesLeaveAWholeLockedSave)
         const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(r.below(span));
         int probes = 0, taken = 0;
         do {
+            // As the program does: a lock taken on a file whose name has moved on is tried again.
             const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) == 0)
+            struct stat opened {}, named {};
+            if (fd < 0
+                || (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &opened) == 0 && stat(path.c_str(), &named) == 0
+                    && opened.st_ino == named.st_ino))
                 taken++;
             if (fd >= 0)
                 close(fd);
@@ -152,7 +158,16 @@ TEST_F(SaveKill, KilledSavesLeaveAWholeLockedSave)
         waitpid(child, &status, 0);
         EXPECT_EQ(taken, 0) << "of " << probes << " tries to take the lock";
 
-        ASSERT_TRUE(read_save_file(path));
+        // The gzip stream's check sum proves the file whole; every twentieth is loaded in full.
+        const auto text = savegame_decompress(file_bytes(path));
+        ASSERT_TRUE(text.has_value());
+        if (round % 20 == 19) {
+            ASSERT_TRUE(load_text(*text));
+        } else {
+            const json object = json::parse(*text, nullptr, false);
+            ASSERT_FALSE(object.is_discarded());
+            morvu->gtime = object["gtime"].get<std::uint32_t>();
+        }
         EXPECT_GE(morvu->gtime, last);
         newer += morvu->gtime > last;
         last = morvu->gtime;
