@@ -208,6 +208,9 @@ bool main_menu()
 
 namespace {
 
+// Whether the game in progress was saved when the input ended.
+bool input_end_saved = false;
+
 // Asks for what the configuration leaves open: name, sex and attributes; false when
 // the input is gone before the answers are complete.
 bool ask_character(game* g)
@@ -276,6 +279,9 @@ bool play_games()
             if (morvu->gtime == 1 && !config.no_autosave)
                 game_save(morvu);
             mainloop();
+            // The player's input is gone (a hang-up, a termination, a closed terminal): the game is kept.
+            if (input_ended() && morvu && !config.no_autosave)
+                input_end_saved = game_save(morvu);
             cause = PD_QUIT;
         } catch (const game_over& over) {
             cause = over.cause;
@@ -311,6 +317,11 @@ int morvu_main(int argc, char** argv)
     bool played = false;
     try {
         played = play_games();
+    } catch (const savegame_error& error) {
+        end_game();
+        display_shutdown();
+        std::fprintf(stderr, "%s", error.message.c_str());
+        return 1;
     } catch (const map_file_error&) {
         end_game();
         const char* text = _("Maze file is corrupted. Please reinstall the game.");
@@ -322,7 +333,9 @@ int morvu_main(int argc, char** argv)
 
     if (!played) {
         display_shutdown();
-        std::fprintf(stderr, "%s\n", _("The input has ended; the game ends without saving."));
+        std::fprintf(stderr, "%s\n",
+                     input_end_saved ? _("The input has ended; the game has been saved.")
+                                     : _("The input has ended; the game ends without saving."));
         return 1;
     }
     settings_write(morvu_inifile.c_str());

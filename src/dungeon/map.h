@@ -19,6 +19,7 @@
 #include "core/colours.h"
 
 struct monster;
+struct game;
 struct item;
 
 inline constexpr const char* map_names[] = {
@@ -179,3 +180,9 @@ void map_item_add(map* m, item* it);
 struct map_file_error {};
 // Raises map_file_error.
 [[noreturn]] void map_file_corrupted();
+
+// The savegame object of a map. Reading fills the map of the stored number in
+// morvu: its cells, their item lists and monster identifiers (the monsters
+// themselves come later); false for malformed data.
+nlohmann::ordered_json map_serialize(const map* m);
+bool map_deserialize(const nlohmann::ordered_json& json, game* g);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "core/position.h"
 
 struct game;
@@ -25,3 +27,8 @@ void sphere_move(sphere* s, game* g);
 // Every sphere of the game rolls once, in list order, whatever the others destroy meanwhile.
 void spheres_move(game* g);
 void sphere_destroy(sphere* s, game* g);
+
+// The savegame object of a sphere; reading gives none for malformed data and
+// makes the player the owner unless the sphere was stored without one.
+nlohmann::ordered_json sphere_serialize(const sphere* s);
+std::unique_ptr<sphere> sphere_deserialize(const nlohmann::ordered_json& json, player* p);

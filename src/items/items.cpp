@@ -865,7 +865,12 @@ item* item_deserialize(const nlohmann::ordered_json& json)
     auto owned = std::make_unique<item>();
     item& it = *owned;
     it.type = type;
-    it.id = kind_value(type, json["id"].get<std::string>());
+    const std::string kind = json["id"].get<std::string>();
+    it.id = kind_value(type, kind);
+    // Only a name of the type's kinds (or an older armour name) is a kind; gold has none.
+    const bool legacy = type == IT_ARMOUR && (kind == "AT_SPEEDBOOTS" || kind == "AT_INVISCLOAK");
+    if (type == IT_GOLD ? !kind.empty() : (!legacy && kind != kind_string(&it)))
+        return nullptr;
     it.bonus = static_cast<std::int32_t>(*bonus);
     it.count = static_cast<std::uint32_t>(*count);
     it.blessed = json.contains("blessed");

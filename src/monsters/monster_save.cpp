@@ -5,6 +5,7 @@
 
 #include "core/assert.h"
 #include "core/game.h"
+#include "core/stored.h"
 #include "dungeon/map.h"
 #include "monsters/monsters.h"
 
@@ -75,10 +76,11 @@ json monster_serialize(const monster* m)
         object["leader"] = m->leader;
     if (m->unknown)
         object["unknown"] = true;
-    if (m->lastseen) {
+    if (m->lastseen)
         object["lastseen"] = m->lastseen;
+    // Townsfolk keep their destination here while lastseen is still 0.
+    if (m->lastseen || pos_valid(m->player_pos))
         object["player_pos"] = m->player_pos.val();
-    }
     if (inv_length(m->inv.get()) > 0)
         object["inventory"] = inv_serialize(m->inv.get());
     if (!m->effects.empty())
@@ -108,20 +110,24 @@ monster* monster_deserialize(const json& object)
 
     auto owned = std::make_unique<monster>();
     monster* m = owned.get();
-    m->type = monster_t_value(*type);
+    const auto kind = stored::name<monster_t>(monster_t_names, *type);
+    const auto doing = stored::name<monster_action_t>(monster_action_t_names, *action);
+    if (!kind || !doing)
+        return nullptr;
+    m->type = *kind;
     m->hp_max = static_cast<std::int32_t>(*hp_max);
     m->hp = static_cast<std::int32_t>(*hp);
     m->movement = static_cast<std::int32_t>(*movement);
-    m->action = monster_action_t_value(*action);
+    m->action = *doing;
     m->eq_weapon = static_cast<std::uint32_t>(*weapon);
     m->number = static_cast<std::uint32_t>(*number);
     m->visrange = static_cast<std::int32_t>(*visrange);
     m->leader = static_cast<std::uint32_t>(*leader);
     m->unknown = object.contains("unknown");
     m->lastseen = static_cast<std::uint32_t>(*lastseen);
-    if (m->lastseen) {
+    if (m->lastseen || object.contains("player_pos")) {
         const auto seen_at = stored_position(object, "player_pos");
-        if (!seen_at)
+        if (!seen_at || !(pos_valid(*seen_at) || pos_identical(*seen_at, pos_invalid)))
             return nullptr;
         m->player_pos = *seen_at;
     }

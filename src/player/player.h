@@ -326,3 +326,10 @@ bool player_sobjects_sort(const player_sobject_memory& a, const player_sobject_m
 bool player_monster_is_threat(const player* p, const monster* m, bool ignore_harmless);
 std::vector<monster*> player_visible_threats(const player* p, bool ignore_harmless);
 bool player_adjacent_monster(const player* p, bool ignore_harmless);
+
+// The savegame object of the player. Reading gives none for malformed data; the
+// field of view is rebuilt by the caller once the maps and monsters are read.
+nlohmann::ordered_json player_serialize(const player* p);
+player_ptr player_deserialize(const nlohmann::ordered_json& json);
+nlohmann::ordered_json player_memory_serialize(const player_memory_map& memory);
+bool player_memory_deserialize(const nlohmann::ordered_json& json, player_memory_map& memory);

@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 
 #include "combat/combat.h"
 #include "core/ask.h"
@@ -17,6 +16,7 @@
 #include "monsters/monsters.h"
 #include "player/player.h"
 #include "world/memorial.h"
+#include "world/savegame.h"
 #include "world/scores.h"
 
 namespace {
@@ -541,9 +541,7 @@ void player_game_record(player* p, player_cod cause_type, int cause)
         if (ask_yesno(_("Do you want to save a memorial file for your character?")))
             memorial_save(p, text);
     }
-    std::error_code ec;
-    if (!morvu_savefile.empty())
-        std::filesystem::remove(morvu_savefile, ec);
+    game_delete_savefile();
 }
 
 void player_die(player* p, player_cod cause_type, int cause)

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "combat/combat.h"
 #include "core/ask.h"
@@ -110,3 +113,9 @@ bool spell_permanence(spell* s, player* p);
 int spell_cast_new(player* p, spell_t type = SC_MAX, spell_filter filter = nullptr);
 // Casts the last chosen spell again, or chooses one when there is none.
 int spell_cast_previous(player* p);
+
+// The savegame objects of the known spells; reading fails on malformed data or a spell known twice.
+nlohmann::ordered_json spell_serialize(const spell& s);
+std::optional<spell> spell_deserialize(const nlohmann::ordered_json& json);
+nlohmann::ordered_json spells_serialize(const std::vector<spell>& list);
+bool spells_deserialize(const nlohmann::ordered_json& json, std::vector<spell>& list);

@@ -19,6 +19,7 @@
 #include "player/player.h"
 #include "player/player_settings.h"
 #include "town/buildings.h"
+#include "world/savegame.h"
 
 namespace {
 
@@ -60,20 +61,6 @@ void monsters_sweep(game* g)
 
 } // namespace
 
-bool game_load()
-{
-    // Saved games are read once they can be written.
-    return false;
-}
-
-bool game_save(game* g)
-{
-    morvu_assert(g != nullptr);
-    // The saved game's format is written with the savegame.
-    log_add_entry(g->log.get(), "%s", _("Saving games is not available yet."));
-    return false;
-}
-
 void game_apply_config(game* g, const game_config& config)
 {
     player* p = g->p.get();
@@ -87,14 +74,21 @@ void game_apply_config(game* g, const game_config& config)
     }
 }
 
-void game_init(const game_config& config)
+void game_make_empty()
 {
     current_game = std::make_unique<game>();
     morvu = current_game.get();
-    game* g = morvu;
+}
 
+void game_init(const game_config& config)
+{
+    game_make_empty();
     const bool loaded = game_load();
+    game* g = morvu;
     if (!loaded) {
+        // Whatever a refused save left behind goes with the record.
+        game_make_empty();
+        g = morvu;
         g->difficulty = static_cast<std::uint8_t>(std::clamp(config.difficulty, 0, 255));
         g->wizard = config.wizard;
         game_new(g);

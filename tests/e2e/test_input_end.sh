@@ -11,13 +11,13 @@ wait_for "$gone"
 
 # Keys for the start message and the main menu, then the pipe closes in the command loop.
 mkfifo "$work/keys"
-start_game "< '$work/keys'"
+start_game -N "< '$work/keys'"
 printf ' a' > "$work/keys"
 expect_eq "$(wait_exit 20)" 1 "status when the pipe closes during play"
 wait_for "$gone"
 
 for signal in TERM HUP; do
-    start_game
+    start_game -N
     begin_new_game
     pid=$(program_pid)
     [ -n "$pid" ] || fail "no program in the session"

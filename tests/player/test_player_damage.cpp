@@ -414,7 +414,7 @@ TEST_F(PlayerDamage, LevelsStopAtAHundredWithBonusesOnlyForThoseGained)
 
 TEST_F(PlayerDamage, TheRecordOfAnEndedGameDeletesTheSavedGame)
 {
-    std::ofstream(morvu_savefile) << "saved";
+    ASSERT_TRUE(game_save(morvu));
     ASSERT_TRUE(std::filesystem::exists(morvu_savefile));
     player_game_record(p, PD_MONSTER, MT_JACKAL);
     EXPECT_FALSE(std::filesystem::exists(morvu_savefile));
