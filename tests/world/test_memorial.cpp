@@ -14,6 +14,7 @@
 #include "support/scripted_ask.h"
 #include "support/world.h"
 #include "world/memorial.h"
+#include "world/savegame.h"
 #include "world/scores.h"
 
 namespace {
@@ -301,7 +302,7 @@ TEST_F(Memorial, SavingRefusesWhatIsNotAPlainNewFile)
 TEST_F(Memorial, FinishedGameIsRecordedOutsideWizardMode)
 {
     docs.write("placeholder", "");
-    userdir.write("morvu.sav", "saved");
+    ASSERT_TRUE(game_save(morvu)) << "a save of this game, which its end deletes";
     {
         scripted_ask ask;
         ask.yesno = {true};
@@ -315,7 +316,7 @@ TEST_F(Memorial, FinishedGameIsRecordedOutsideWizardMode)
     EXPECT_EQ(docs.read("end.txt").rfind("Tester (f), killed on level ", 0), 0u);
     EXPECT_FALSE(std::filesystem::exists(userdir.file("morvu.sav")));
 
-    userdir.write("morvu.sav", "saved");
+    ASSERT_TRUE(game_save(morvu)) << "a save of this game, which its end deletes";
     morvu->wizard = true;
     {
         scripted_ask ask;
