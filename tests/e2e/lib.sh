@@ -174,12 +174,30 @@ enter_wizard_mode() {
     wait_said "Wizard mode has been activated."
 }
 
-# quit_game: asks to quit with Ctrl-Q, says yes and expects a clean end.
+# quit_game: asks to quit with Ctrl-Q, says yes, closes the memorial a game outside
+# wizard mode shows without saving it, and expects a clean end.
 quit_game() {
     keys C-q
     wait_for "Are you sure you want to quit?"
     keys y
+    close_memorial
     expect_eq "$(wait_exit)" 0 "exit status after quitting"
+}
+
+# close_memorial [SECONDS]: while the program runs, closes the memorial window of an
+# ended game and declines to save it.
+close_memorial() {
+    limit=$(( ${1:-20} * 10 ))
+    i=0
+    while [ $i -lt $limit ] && [ ! -s "$work/status" ]; do
+        shown=$(screen)
+        case "$shown" in
+        *"Do you want to save a memorial file"*) keys n; return 0 ;;
+        *"He returned after searching"* | *"She returned after searching"* | *"He died after searching"* | *"She died after searching"*) keys Escape ;;
+        esac
+        sleep 0.1
+        i=$((i + 1))
+    done
 }
 
 # The game turn of the status line.

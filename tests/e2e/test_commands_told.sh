@@ -1,4 +1,4 @@
-# Commands of the help whose main part comes later say so in the log instead of doing nothing.
+# The equipment overview, a refusal told twice in a row, and saving and leaving with Ctrl-S.
 . "$(dirname "$0")/lib.sh"
 
 preset_character
@@ -32,11 +32,10 @@ while [ "$(told_count)" -lt 2 ] && [ $i -lt 200 ]; do
     i=$((i + 1))
 done
 told=$(told_count)
-expect_eq "$told" 2 "waiting commands in the log"
+expect_eq "$told" 2 "refusals in the log"
 
+# Saved and left, the program ends at once and cleanly.
 keys C-s
-wait_for "Saving games is not available yet."
-
-quit_game
+expect_eq "$(wait_exit)" 0 "exit status after saving"
 check_sanitizers
 echo ok
