@@ -67,6 +67,23 @@ constexpr wchar_t so_get_glyph(sobject_t s) { return sobjects[s].glyph; }
 constexpr colour_t so_get_colour(sobject_t s) { return sobjects[s].fg; }
 constexpr bool so_is_passable(sobject_t s) { return sobjects[s].passable; }
 constexpr bool so_is_transparent(sobject_t s) { return sobjects[s].transparent; }
+// The town's buildings, entered with the enter command.
+constexpr bool so_is_building(sobject_t s)
+{
+    switch (s) {
+    case LS_HOME:
+    case LS_DNDSTORE:
+    case LS_TRADEPOST:
+    case LS_VRS:
+    case LS_SCHOOL:
+    case LS_BANK:
+    case LS_BANK2:
+    case LS_MONASTERY:
+        return true;
+    default:
+        return false;
+    }
+}
 // The translated description, or none.
 const char* so_get_desc(sobject_t s);
 // The fixture's noun phrase in the case: with its own article where it is first mentioned ("a holy

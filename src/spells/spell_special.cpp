@@ -75,17 +75,9 @@ bool sobject_is_permanent(sobject_t so)
     case LS_ELEVATORUP:
     case LS_CAVERNS_ENTRY:
     case LS_CAVERNS_EXIT:
-    case LS_HOME:
-    case LS_DNDSTORE:
-    case LS_TRADEPOST:
-    case LS_VRS:
-    case LS_SCHOOL:
-    case LS_BANK:
-    case LS_BANK2:
-    case LS_MONASTERY:
         return true;
     default:
-        return false;
+        return so_is_building(so);
     }
 }
 

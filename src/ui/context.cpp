@@ -35,23 +35,6 @@ bool ctx_target(player*, position pos)
 
 sobject_t ctx_sobject(position pos) { return map_sobject_at(game_map(morvu, pos.z), pos); }
 
-bool ctx_is_building(sobject_t so)
-{
-    switch (so) {
-    case LS_HOME:
-    case LS_DNDSTORE:
-    case LS_TRADEPOST:
-    case LS_VRS:
-    case LS_SCHOOL:
-    case LS_BANK:
-    case LS_BANK2:
-    case LS_MONASTERY:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool ctx_knows_positional_spell(const player* p)
 {
     for (const spell& s : p->known_spells)
@@ -101,7 +84,7 @@ bool avail_cast(player* p, position pos)
 }
 bool avail_down(player* p, position pos) { return here_on(p, pos, {LS_STAIRSDOWN, LS_ELEVATORDOWN, LS_CAVERNS_ENTRY}); }
 bool avail_up(player* p, position pos) { return here_on(p, pos, {LS_STAIRSUP, LS_ELEVATORUP, LS_CAVERNS_EXIT}); }
-bool avail_enter(player* p, position pos) { return ctx_here(p, pos) && ctx_is_building(ctx_sobject(pos)); }
+bool avail_enter(player* p, position pos) { return ctx_here(p, pos) && so_is_building(ctx_sobject(pos)); }
 bool avail_fountain(player* p, position pos) { return here_on(p, pos, {LS_FOUNTAIN}); }
 bool avail_altar(player* p, position pos) { return here_on(p, pos, {LS_ALTAR}); }
 bool avail_throne(player* p, position pos) { return here_on(p, pos, {LS_THRONE, LS_THRONE2}); }

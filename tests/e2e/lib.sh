@@ -297,3 +297,24 @@ glyph_cells() {
 newest() {
     screen | sed -n '21,$p' | awk 'NR == 1 { printf "%s", $0; next } /^  / { sub(/^ +/, " "); printf "%s", $0; next } { exit }'
 }
+
+# The key that attacks a monster next to the player, or nothing: monsters are the
+# letters of the map (O is the way back to town).
+attack_key() {
+    set -- $(player_at)
+    screen | head -n 17 | LC_ALL=C awk -v px="$1" -v py="$2" '
+        NR - 1 >= py - 1 && NR - 1 <= py + 1 { row[NR - 1] = $0 }
+        END {
+            split("y k u h . l b j n", key, " ")
+            i = 0
+            for (dy = -1; dy <= 1; dy++)
+                for (dx = -1; dx <= 1; dx++) {
+                    i++
+                    c = substr(row[py + dy], px + dx + 1, 1)
+                    if ((dx || dy) && c ~ /[A-Za-z]/ && c != "O") {
+                        print key[i]
+                        exit
+                    }
+                }
+        }'
+}

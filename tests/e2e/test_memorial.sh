@@ -3,26 +3,6 @@
 # line. A wizard's game that ends adds nothing.
 . "$(dirname "$0")/lib.sh"
 
-# The key that attacks a monster next to the player, or nothing (O is the way back up).
-attack_key() {
-    set -- $(player_at)
-    screen | head -n 17 | LC_ALL=C awk -v px="$1" -v py="$2" '
-        NR - 1 >= py - 1 && NR - 1 <= py + 1 { row[NR - 1] = $0 }
-        END {
-            split("y k u h . l b j n", key, " ")
-            i = 0
-            for (dy = -1; dy <= 1; dy++)
-                for (dx = -1; dx <= 1; dx++) {
-                    i++
-                    c = substr(row[py + dy], px + dx + 1, 1)
-                    if ((dx || dy) && c ~ /[A-Za-z]/ && c != "O") {
-                        print key[i]
-                        exit
-                    }
-                }
-        }'
-}
-
 # The memorial window of a death: its title by the cause.
 dead() {
     screen | grep -qE 'R\. I\. P\.|In Memoriam'
