@@ -38,7 +38,7 @@ std::string describe_part(const player* p, item* it, unsigned count, bool defini
 // The plural that the count questions use.
 std::string plural_name(const item* it)
 {
-    if (it->type == IT_AMMO && it->id < AMMO_MAX)
+    if (it->type == IT_AMMO && it->id < AMT_MAX)
         return noun_plural(_(ammos[it->id].name));
     return _(item_name_pl(it->type));
 }

@@ -187,6 +187,26 @@ TEST_F(Container, TakingOutLeavesTheContainerOnlyOnceTheMoveIsDone)
     EXPECT_EQ(ask.asked.back().rfind("How many ", 0), 0u) << ask.asked.back();
 }
 
+// Every kind of ammunition is asked for by its own plural.
+TEST_F(Container, TakingOutAmmunitionNamesItsKind)
+{
+    struct row {
+        ammo_t kind;
+        const char* question;
+    };
+    for (const row& r : {row{AMT_STONE, "How many pebbles do you want to take out?"},
+                         row{AMT_ARROW, "How many arrows do you want to take out?"},
+                         row{AMT_BOLT, "How many bolts do you want to take out?"}}) {
+        item* ammo = item_new(IT_AMMO, r.kind);
+        ammo->count = 4;
+        item* bag = container_here(CT_BAG, {ammo});
+        ask.counts = {0};
+        container_item_unpack(p, &bag->content, ammo);
+        ASSERT_FALSE(ask.asked.empty());
+        EXPECT_EQ(ask.asked.back(), r.question);
+    }
+}
+
 TEST_F(Container, AContainerThatBurnsMeanwhileLeavesItsContentOnTheFloor)
 {
     // Fire under the player burns what lies there on the third turn: while the gem is reached for.
