@@ -14,6 +14,7 @@
 #include "core/assert.h"
 #include "core/i18n.h"
 #include "core/program.h"
+#include "core/random.h"
 #include "dungeon/map.h"
 #include "player/player.h"
 #include "player/player_settings.h"
@@ -134,6 +135,8 @@ std::optional<int> morvu_init(int argc, char** argv)
         std::fprintf(stderr, _("option parsing failed: %s\n"), error->c_str());
         return 1;
     }
+    if (config.seed)
+        rand_seed_number(*config.seed);
 
     // The listings work whatever the user directory is; an unusable one has no hall of fame.
     const bool listing = config.show_version || config.show_scores;

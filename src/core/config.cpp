@@ -32,6 +32,22 @@ struct gfree_deleter {
 };
 using gstring_ptr = std::unique_ptr<char, gfree_deleter>;
 
+// Decimal digits only, as an unsigned 32-bit number.
+std::optional<std::uint32_t> parse_seed(const char* text)
+{
+    if (!*text || std::strlen(text) > 10)
+        return std::nullopt;
+    std::uint64_t value = 0;
+    for (const char* c = text; *c; c++) {
+        if (*c < '0' || *c > '9')
+            return std::nullopt;
+        value = value * 10 + static_cast<std::uint64_t>(*c - '0');
+    }
+    if (value > UINT32_MAX)
+        return std::nullopt;
+    return static_cast<std::uint32_t>(value);
+}
+
 key_file_ptr key_file_new()
 {
     key_file_ptr kf(g_key_file_new());
@@ -175,12 +191,14 @@ std::optional<std::string> parse_commandline(int argc, char** argv, game_config&
 {
     gboolean no_autosave = FALSE, wizard = FALSE, show_scores = FALSE, show_version = FALSE;
     gchar* userdir = nullptr;
+    gchar* seed = nullptr;
 
     GOptionEntry entries[] = {
         {"no-autosave", 'N', 0, G_OPTION_ARG_NONE, &no_autosave, N_("Disable autosave"), nullptr},
         {"wizard", 'w', 0, G_OPTION_ARG_NONE, &wizard, N_("Enable wizard mode"), nullptr},
         {"userdir", 'D', 0, G_OPTION_ARG_FILENAME, &userdir, N_("Alternate directory for config file and saved games"), nullptr},
         {"highscores", 'h', 0, G_OPTION_ARG_NONE, &show_scores, N_("Show highscores and exit"), nullptr},
+        {"seed", 's', 0, G_OPTION_ARG_STRING, &seed, N_("Start the first new game from the random state of seed N"), N_("N")},
         {"version", 'v', 0, G_OPTION_ARG_NONE, &show_version, N_("Show version information and exit"), nullptr},
         {nullptr, 0, 0, G_OPTION_ARG_NONE, nullptr, nullptr, nullptr},
     };
@@ -202,7 +220,20 @@ std::optional<std::string> parse_commandline(int argc, char** argv, game_config&
         if (error)
             g_error_free(error);
         g_free(userdir);
+        g_free(seed);
         return message;
+    }
+
+    if (seed) {
+        const std::optional<std::uint32_t> number = parse_seed(seed);
+        if (!number) {
+            std::string message = strf(_("Invalid seed \"%s\": give a whole number from 0 to 4294967295."), seed);
+            g_free(userdir);
+            g_free(seed);
+            return message;
+        }
+        config.seed = number;
+        g_free(seed);
     }
 
     config.no_autosave = config.no_autosave || no_autosave;

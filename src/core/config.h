@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,8 @@ struct game_config {
     std::optional<std::string> userdir;
     bool show_scores = false;
     bool show_version = false;
+    // "--seed": the first new game of the run starts from a state derived from it.
+    std::optional<std::uint32_t> seed;
     // "-N" switches autosave off for this run only; the file keeps its own value.
     bool no_autosave_cmdline = false;
     bool no_autosave_file = false;

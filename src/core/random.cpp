@@ -78,6 +78,22 @@ void rand_seed()
     seeded = true;
 }
 
+void rand_seed_number(std::uint32_t number)
+{
+    // splitmix64 spreads nearby numbers over unrelated states.
+    std::uint64_t z = number;
+    for (auto& word : s) {
+        z += 0x9e3779b97f4a7c15ULL;
+        std::uint64_t x = z;
+        x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+        word = static_cast<std::uint32_t>(x ^ (x >> 31));
+    }
+    if (s == rand_state{})
+        s[0] = 1;
+    seeded = true;
+}
+
 std::uint32_t rand_0n(std::uint32_t n)
 {
     if (!seeded)

@@ -10,6 +10,9 @@
 using rand_state = std::array<std::uint32_t, 4>;
 
 void rand_seed();
+// A fixed state derived from number, for games that can be played again; it
+// replaces whatever state the generator had.
+void rand_seed_number(std::uint32_t number);
 
 // The system's secure random call, in the shape of getrandom.
 using entropy_source = long (*)(void* buffer, std::size_t length, unsigned flags);

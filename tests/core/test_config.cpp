@@ -93,6 +93,32 @@ TEST(CommandLine, BadOptionGivesTheParserMessage)
     EXPECT_TRUE(parse({"--userdir"}, config));
 }
 
+TEST(CommandLine, SeedTakesAnUnsignedWholeNumber)
+{
+    struct seed_case {
+        std::vector<std::string> args;
+        std::optional<std::uint32_t> seed;
+    };
+    const seed_case valid[] = {
+        {{"-s", "0"}, 0u},
+        {{"--seed", "42"}, 42u},
+        {{"--seed=4294967295"}, 4294967295u},
+        {{}, std::nullopt},
+    };
+    for (const seed_case& c : valid) {
+        game_config config;
+        EXPECT_FALSE(parse(c.args, config));
+        EXPECT_EQ(config.seed, c.seed);
+    }
+    for (const char* bad : {"4294967296", "-1", "12x", "", " 7", "99999999999"}) {
+        game_config config;
+        auto error = parse({"--seed", bad}, config);
+        ASSERT_TRUE(error) << bad;
+        EXPECT_NE(error->find("Invalid seed"), std::string::npos) << *error;
+        EXPECT_FALSE(config.seed);
+    }
+}
+
 TEST(IniFile, MissingFileIsWrittenWithTheTemplate)
 {
     temp_dir dir;

@@ -137,6 +137,20 @@ TEST_F(Random, SerializedStateContinuesTheSequence)
         EXPECT_EQ(rand_0n(UINT32_MAX), e);
 }
 
+TEST_F(Random, ASeedNumberGivesItsOwnRepeatableState)
+{
+    rand_seed_number(7);
+    const rand_state seven = rand_get_state();
+    const std::uint32_t first = rand_0n(UINT32_MAX);
+    rand_seed_number(8);
+    EXPECT_NE(rand_get_state(), seven);
+    rand_seed_number(7);
+    EXPECT_EQ(rand_get_state(), seven);
+    EXPECT_EQ(rand_0n(UINT32_MAX), first);
+    rand_seed_number(0);
+    EXPECT_NE(rand_get_state(), rand_state{});
+}
+
 TEST_F(Random, MalformedStateIsRefused)
 {
     EXPECT_FALSE(rand_set_state({0, 0, 0, 0})) << "the all-zero state gives zeros for ever";
