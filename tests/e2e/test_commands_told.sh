@@ -1,4 +1,5 @@
-# The equipment overview, a refusal told twice in a row, and saving and leaving with Ctrl-S.
+# The equipment overview, the commands that only tell, a wizard key refused outside wizard
+# mode, a refusal told twice in a row, and saving and leaving with Ctrl-S.
 . "$(dirname "$0")/lib.sh"
 
 preset_character
@@ -11,6 +12,29 @@ wait_for "Worn equipment"
 expect_contains "$(screen)" "Main weapon: an uncursed dagger +0" "the weapon worn"
 keys Escape
 wait_gone "Worn equipment"
+
+# What the commands that take no time tell, each in the log or in its window.
+while IFS='|' read -r key told; do
+    keys "$key"
+    wait_for "$told"
+    case "$key" in C-d | '\') keys Escape; wait_gone "$told" ;; esac
+done <<'TABLE'
+$|There is no gold on your bank account.
+P|You do not owe any taxes.
+C-v|Morvu version
+V|No travel destination known.
+C-d|You have not discovered any landmarks yet.
+\|Identified items
+TABLE
+
+# A wizard key does nothing without wizard mode; "g" before a key that is no direction runs it.
+keys '*' '$'
+sleep 0.3
+expect_contains "$(screen)" "There is no gold on your bank account." "the bank after the wizard key"
+keys g i
+wait_for "Inventory - "
+keys Escape
+wait_gone "Inventory - "
 
 # The road below the home the game starts in, entered twice; the place's description
 # between, as the log drops a message told twice in a row.
