@@ -36,6 +36,7 @@ public:
         monster_rules();
         sphere_rules();
         effect_rules();
+        pack_weight();
         if (g_->gtime > wrapped)
             fail(strf("the game clock has wrapped (%u)", g_->gtime));
         return std::move(failures_);
@@ -189,6 +190,29 @@ private:
         }
     }
 
+    // A total taken without the wrap of unsigned arithmetic.
+    std::uint64_t weight_of(const inventory* inv) const
+    {
+        std::uint64_t sum = 0;
+        if (!inv)
+            return sum;
+        for (std::uint32_t oid : inv->content)
+            if (const item* it = game_item_get(g_, oid))
+                sum += it->type == IT_CONTAINER ? item_weight(it) - inv_weight(it->content.get()) + weight_of(it->content.get())
+                                                : item_weight(it);
+        return sum;
+    }
+
+    void pack_weight()
+    {
+        const player* p = g_->p.get();
+        if (!p || !p->inventory)
+            return;
+        const unsigned weight = inv_weight(p->inventory.get());
+        if (const std::uint64_t sum = weight_of(p->inventory.get()); sum != weight)
+            fail(strf("the pack weighs %u, its items %llu", weight, static_cast<unsigned long long>(sum)));
+    }
+
     const game* g_;
     std::unordered_map<std::uint32_t, std::string> place_;
     std::vector<std::string> failures_;
@@ -201,4 +225,11 @@ std::vector<std::string> game_check_invariants(const game* g)
     if (!g)
         return {"there is no game"};
     return checker(g).run();
+}
+
+std::optional<std::string> game_check_clock(std::uint32_t before, std::uint32_t after, bool timewarp)
+{
+    if (after < before && !timewarp)
+        return strf("the game clock went back from %u to %u", before, after);
+    return std::nullopt;
 }
