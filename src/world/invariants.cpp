@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -45,27 +46,48 @@ public:
 private:
     void fail(std::string what) { failures_.push_back(std::move(what)); }
 
+    // Where an item lies, named only when a rule is broken.
+    struct place {
+        enum kind_t : std::uint8_t { cell, pack, monster, container, store, monastery, home } kind;
+        std::uint32_t a = 0;
+        int x = 0, y = 0;
+    };
+
+    static std::string name(const place& pl)
+    {
+        switch (pl.kind) {
+        case place::cell: return strf("the cell %d,%d of map %u", pl.x, pl.y, pl.a);
+        case place::pack: return "the pack";
+        case place::monster: return strf("monster %u", pl.a);
+        case place::container: return strf("container %u", pl.a);
+        case place::store: return "the store";
+        case place::monastery: return "the monastery";
+        case place::home: return "the home";
+        }
+        return {};
+    }
+
     // Records every item of inv as lying in `where`, with the content of containers.
-    void visit(const inventory* inv, const std::string& where)
+    void visit(const inventory* inv, const place& where)
     {
         if (!inv)
             return;
         for (std::uint32_t oid : inv->content) {
             const item* it = game_item_get(g_, oid);
             if (!it) {
-                fail(strf("%s holds the unknown item %u", where.c_str(), oid));
+                fail(strf("%s holds the unknown item %u", name(where).c_str(), oid));
                 continue;
             }
-            const auto [place, fresh] = place_.emplace(oid, where);
+            const auto [placed, fresh] = place_.emplace(oid, where);
             if (!fresh) {
-                fail(strf("item %u lies both in %s and in %s", oid, place->second.c_str(), where.c_str()));
+                fail(strf("item %u lies both in %s and in %s", oid, name(placed->second).c_str(), name(where).c_str()));
                 continue;
             }
             if (it->count == 0 || it->count > wrapped)
-                fail(strf("item %u in %s counts %u", oid, where.c_str(), it->count));
+                fail(strf("item %u in %s counts %u", oid, name(where).c_str(), it->count));
             if (it->effects)
-                effects_resolve(*it->effects, strf("item %u", oid));
-            visit(it->content.get(), strf("container %u", oid));
+                effects_resolve(*it->effects, oid);
+            visit(it->content.get(), place{place::container, oid});
         }
     }
 
@@ -77,15 +99,16 @@ private:
                 continue;
             for (int y = 0; y < MAP_MAX_Y; y++)
                 for (int x = 0; x < MAP_MAX_X; x++)
-                    visit(m->grid[y][x].ilist.get(), strf("the cell %d,%d of map %u", x, y, z));
+                    if (const inventory* pile = m->grid[y][x].ilist.get(); pile && !pile->content.empty())
+                        visit(pile, place{place::cell, z, x, y});
         }
         if (const player* p = g_->p.get())
-            visit(p->inventory.get(), "the pack");
+            visit(p->inventory.get(), place{place::pack});
         for (const auto& [oid, mon] : g_->monsters)
-            visit(mon->inv.get(), strf("monster %u", oid));
-        visit(g_->store_stock.get(), "the store");
-        visit(g_->monastery_stock.get(), "the monastery");
-        visit(g_->player_home.get(), "the home");
+            visit(mon->inv.get(), place{place::monster, oid});
+        visit(g_->store_stock.get(), place{place::store});
+        visit(g_->monastery_stock.get(), place{place::monastery});
+        visit(g_->player_home.get(), place{place::home});
     }
 
     void every_item_placed()
@@ -97,11 +120,17 @@ private:
 
     bool in(const inventory* inv, std::uint32_t oid) const { return inv && inv_contains(inv, oid); }
 
-    void effects_resolve(const effect_list& list, const std::string& holder)
+    // The holder is an item's identifier, or named.
+    template <typename Holder>
+    void effects_resolve(const effect_list& list, const Holder& holder)
     {
         for (std::uint32_t oid : list)
-            if (!game_effect_get(g_, oid))
-                fail(strf("%s holds the unknown effect %u", holder.c_str(), oid));
+            if (!game_effect_get(g_, oid)) {
+                if constexpr (std::is_same_v<Holder, std::uint32_t>)
+                    fail(strf("item %u holds the unknown effect %u", holder, oid));
+                else
+                    fail(strf("%s holds the unknown effect %u", std::string(holder).c_str(), oid));
+            }
     }
 
     void player_rules()
@@ -137,7 +166,8 @@ private:
         for (const auto& [oid, mon] : g_->monsters) {
             if (mon->eq_weapon && !in(mon->inv.get(), mon->eq_weapon))
                 fail(strf("monster %u wields item %u, which it does not carry", oid, mon->eq_weapon));
-            effects_resolve(mon->effects, strf("monster %u", oid));
+            if (!mon->effects.empty())
+                effects_resolve(mon->effects, strf("monster %u", oid));
             if (mon->leader && !game_monster_get(g_, mon->leader))
                 fail(strf("monster %u follows the unknown leader %u", oid, mon->leader));
             if (dead(oid))
@@ -214,7 +244,7 @@ private:
     }
 
     const game* g_;
-    std::unordered_map<std::uint32_t, std::string> place_;
+    std::unordered_map<std::uint32_t, place> place_;
     std::vector<std::string> failures_;
 };
 
