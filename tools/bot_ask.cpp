@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "core/ask.h"
 #include "core/game.h"
+#include "core/i18n.h"
 #include "dungeon/fov.h"
 #include "dungeon/map.h"
 #include "items/inventory.h"
@@ -105,8 +107,10 @@ item* inventory_window(const char*, player* p, std::unique_ptr<inventory>* inv, 
     return nullptr;
 }
 
-bool yesno(const char*, const char*, const char*, const char*)
+bool yesno(const char* question, const char*, const char*, const char*)
 {
+    if (state.immortal && question && std::strcmp(question, _("Really die?")) == 0)
+        return false;
     return answering() && rng().percent(60);
 }
 

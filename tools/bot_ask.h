@@ -17,6 +17,8 @@ struct bot_ask_state {
     std::uint32_t wanted_item = 0;
     // Everything is declined, as at the end of a game.
     bool decline_all = false;
+    // A wizard who never agrees to die.
+    bool immortal = false;
     // An item chooser or an item action picked a scroll of time warp in this action.
     bool timewarp_chosen = false;
     std::uint64_t questions = 0;

@@ -27,7 +27,7 @@ void usage()
 {
     std::fprintf(stderr,
                  "Usage: morvu_bot [--games G] [--seed S] [--turns T] [--actions A] [--check-every K]\n"
-                 "                 [--save-every N] [--seeds FILE] [--libdir DIR]\n"
+                 "                 [--save-every N] [--immortal 0|1] [--trace 0|1] [--seeds FILE] [--libdir DIR]\n"
                  "Game i of the run plays from seed S+i; --seeds plays the seeds listed in FILE instead.\n");
 }
 
@@ -93,6 +93,10 @@ bool parse(int argc, char** argv, bot_args& a)
             a.options.check_every = static_cast<unsigned>(n);
         } else if (opt == "--save-every") {
             a.options.save_every = static_cast<unsigned>(n);
+        } else if (opt == "--trace") {
+            a.options.trace = n != 0;
+        } else if (opt == "--immortal") {
+            a.options.immortal = n != 0;
         } else {
             std::fprintf(stderr, "morvu_bot: unknown option %s\n", opt.c_str());
             return false;

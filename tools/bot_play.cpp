@@ -243,7 +243,11 @@ int quaff(player* p, std::uint32_t wanted)
 // Any command at all, for the sake of trying it.
 int random_command(bot_player& b, player* p)
 {
-    switch (b.rng.below(20)) {
+    unsigned pick = b.rng.below(20);
+    // Taking armour off and putting the weapon away are tried, but seldom.
+    if ((pick == 1 || pick == 11) && b.rng.percent(75))
+        pick = 0;
+    switch (pick) {
     case 0: player_equip(p); return 0;
     case 1: player_take_off(p); return 0;
     case 2: return quaff(p, 0);
@@ -298,7 +302,7 @@ int decide(bot_player& b, player* p)
 
     const auto threats = player_visible_threats(p, false);
     const monster* next_to = adjacent_threat(threats, p);
-    if (hurt(p, 40)) {
+    if (hurt(p, 50)) {
         if (const std::uint32_t heal = pack_item(p, IT_POTION, PO_HEAL); heal && b.rng.percent(80))
             return quaff(p, heal);
         if (!threats.empty()) {
@@ -316,9 +320,9 @@ int decide(bot_player& b, player* p)
     bool acted = false;
     if (const int turns = use_the_place(b, p, acted); acted)
         return turns;
-    if (b.rng.percent(15))
+    if (b.rng.percent(10))
         return random_command(b, p);
-    if (hurt(p, 90) && threats.empty() && b.rng.percent(50))
+    if (hurt(p, 80) && threats.empty() && b.rng.percent(80))
         return rest(b);
     return explore(b, p);
 }

@@ -1,6 +1,7 @@
 // One robot game from its seed: made, played, checked, saved and loaded, recorded and destroyed.
 #include "bot_run.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,7 @@
 #include "core/program.h"
 #include "core/random.h"
 #include "core/utils.h"
+#include "monsters/monsters.h"
 #include "player/player.h"
 #include "world/invariants.h"
 #include "world/savegame.h"
@@ -70,6 +72,21 @@ void save_round_trip()
         throw bot_fault{"the saved game does not load through the program's path"};
 }
 
+// The action and the messages of the turns since the last one.
+void trace(std::uint64_t action, std::uint32_t& told)
+{
+    if (!morvu)
+        return;
+    const player* p = morvu->p.get();
+    std::fprintf(stderr, "%llu: turn %u, hp %d/%u, map %d at %d,%d\n", static_cast<unsigned long long>(action),
+                 morvu->gtime, p->hp, player_get_hp_max(p), p->pos.z, p->pos.x, p->pos.y);
+    const message_log* log = morvu->log.get();
+    for (std::size_t i = 0; i < log_length(log); i++)
+        if (const message_log_entry& e = log_get_entry(log, i); e.gtime >= told)
+            std::fprintf(stderr, "    %u: %s\n", e.gtime, e.message.c_str());
+    told = morvu->gtime;
+}
+
 void finish(bot_result& r)
 {
     if (morvu) {
@@ -96,47 +113,74 @@ void bot_setup(const std::string& libdir, const std::string& userdir)
     bot_ask_install();
 }
 
-bot_result bot_play_game(std::uint32_t seed, const bot_options& options,
-                         void (*after_action)(std::uint64_t action, void* data), void* data)
+bot_game::bot_game(std::uint32_t seed, const bot_options& options)
+    : options_(options), player_(std::make_unique<bot_player>()), saves_(std::make_unique<bot_random>(~std::uint64_t{seed}))
 {
-    bot_result r;
-    r.seed = seed;
-    bot_player b;
-    b.rng.reseed(seed);
+    result_.seed = seed;
+    player_->rng.reseed(seed);
     bot_ask_state& ask = bot_ask();
-    ask.rng = &b.rng;
+    ask.rng = &player_->rng;
     ask.decline_all = false;
+    ask.immortal = options.immortal;
 
     rand_seed_number(seed);
     game_config cfg;
     cfg.name = "Robot";
-    cfg.gender = b.rng.percent(50) ? "f" : "m";
-    cfg.stats = std::string(1, static_cast<char>('a' + b.rng.below(6)));
+    cfg.gender = player_->rng.percent(50) ? "f" : "m";
+    cfg.stats = std::string(1, static_cast<char>('a' + player_->rng.below(6)));
+    cfg.wizard = options.immortal;
     game_init(cfg);
+}
 
+bot_game::~bot_game()
+{
+    end();
+}
+
+void bot_game::end()
+{
+    over_ = true;
+    game_delete_savefile();
+    if (morvu)
+        morvu = game_destroy(morvu);
+    bot_ask_state& ask = bot_ask();
+    ask.decline_all = false;
+    ask.immortal = false;
+    ask.rng = nullptr;
+}
+
+bool bot_game::step()
+{
+    if (over_)
+        return false;
+    bot_result& r = result_;
     std::uint64_t& action = r.actions;
+    bot_ask_state& ask = bot_ask();
     try {
-        for (;;) {
-            if (morvu->gtime >= options.turns) {
-                r.cause = "turns";
-                break;
-            }
-            if (options.actions && action >= options.actions) {
-                r.cause = "actions";
-                break;
-            }
-            const std::uint32_t before = morvu->gtime;
-            action++;
-            bot_act(b);
-            check(before, ask.timewarp_chosen, options.check_every && action % options.check_every == 0);
-            if (options.save_every && b.rng.below(options.save_every) == 0)
-                save_round_trip();
-            if (after_action)
-                after_action(action, data);
+        if (morvu->gtime >= options_.turns)
+            r.cause = "turns";
+        else if (options_.actions && action >= options_.actions)
+            r.cause = "actions";
+        if (!r.cause.empty()) {
+            finish(r);
+            r.score = player_calc_score(morvu->p.get(), false);
+            end();
+            return false;
         }
+        const std::uint32_t before = morvu->gtime;
+        action++;
+        bot_act(*player_);
+        if (options_.trace)
+            trace(action, logged_);
+        check(before, ask.timewarp_chosen, options_.check_every && action % options_.check_every == 0);
+        if (options_.save_every && saves_->below(options_.save_every) == 0)
+            save_round_trip();
+        return true;
     } catch (const game_over& over) {
         const auto cause = static_cast<player_cod>(over.cause);
         r.cause = cause == PD_WON ? "won" : player_cod_string(cause);
+        if (cause == PD_MONSTER && over.detail >= 0 && over.detail < MT_MAX)
+            r.cause += std::string(" ") + monster_type_name(static_cast<monster_t>(over.detail));
         finish(r);
         r.score = player_calc_score(morvu->p.get(), cause == PD_WON);
         ask.decline_all = true;
@@ -149,12 +193,14 @@ bot_result bot_play_game(std::uint32_t seed, const bot_options& options,
         r.fault = strf("action %llu: %s", static_cast<unsigned long long>(action), fault.what.c_str());
     }
     finish(r);
-    if (r.score == 0 && morvu && r.cause != "fault")
-        r.score = player_calc_score(morvu->p.get(), false);
-    game_delete_savefile();
-    if (morvu)
-        morvu = game_destroy(morvu);
-    ask.decline_all = false;
-    ask.rng = nullptr;
-    return r;
+    end();
+    return false;
+}
+
+bot_result bot_play_game(std::uint32_t seed, const bot_options& options)
+{
+    bot_game g(seed, options);
+    while (g.step())
+        ;
+    return g.result();
 }
