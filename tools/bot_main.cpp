@@ -18,7 +18,10 @@ struct bot_args {
     unsigned games = 1;
     std::uint32_t seed = 1;
     std::vector<std::uint32_t> seed_list;
+    std::vector<bool> seed_immortal;
     bool seeds_listed = false;
+    // Every this many games the player cannot die (0: none).
+    unsigned immortal_every = 0;
     bot_options options;
     std::string libdir;
 };
@@ -27,8 +30,9 @@ void usage()
 {
     std::fprintf(stderr,
                  "Usage: morvu_bot [--games G] [--seed S] [--turns T] [--actions A] [--check-every K]\n"
-                 "                 [--save-every N] [--immortal 0|1] [--trace 0|1] [--seeds FILE] [--libdir DIR]\n"
-                 "Game i of the run plays from seed S+i; --seeds plays the seeds listed in FILE instead.\n");
+                 "                 [--save-every N] [--immortal N] [--trace 0|1] [--seeds FILE] [--libdir DIR]\n"
+                 "Game i of the run plays from seed S+i; --seeds plays the seeds listed in FILE instead.\n"
+                 "--immortal N: every Nth game is played by a wizard who refuses to die.\n");
 }
 
 bool number(const char* text, std::uint64_t max, std::uint64_t& out)
@@ -44,7 +48,8 @@ bool number(const char* text, std::uint64_t max, std::uint64_t& out)
     return true;
 }
 
-bool read_seeds(const std::string& path, std::vector<std::uint32_t>& seeds)
+// One seed a line, "immortal" after it for a game whose player cannot die; # starts a note.
+bool read_seeds(const std::string& path, std::vector<std::uint32_t>& seeds, std::vector<bool>& immortal)
 {
     std::ifstream in(path);
     if (!in)
@@ -56,10 +61,15 @@ bool read_seeds(const std::string& path, std::vector<std::uint32_t>& seeds)
         const auto first = word.find_first_not_of(" \t");
         if (first == std::string::npos)
             continue;
+        const auto end = word.find_first_of(" \t", first);
+        const std::string rest = end == std::string::npos ? "" : word.substr(end);
         std::uint64_t seed = 0;
-        if (!number(word.substr(first, word.find_last_not_of(" \t") - first + 1).c_str(), UINT32_MAX, seed))
+        if (!number(word.substr(first, end - first).c_str(), UINT32_MAX, seed))
+            return false;
+        if (rest.find_first_not_of(" \t") != std::string::npos && rest.find("immortal") == std::string::npos)
             return false;
         seeds.push_back(static_cast<std::uint32_t>(seed));
+        immortal.push_back(rest.find("immortal") != std::string::npos);
     }
     return true;
 }
@@ -74,7 +84,7 @@ bool parse(int argc, char** argv, bot_args& a)
             a.libdir = value;
         } else if (opt == "--seeds" && value) {
             a.seeds_listed = true;
-            if (!read_seeds(value, a.seed_list)) {
+            if (!read_seeds(value, a.seed_list, a.seed_immortal)) {
                 std::fprintf(stderr, "morvu_bot: cannot read the seeds of %s\n", value);
                 return false;
             }
@@ -96,7 +106,7 @@ bool parse(int argc, char** argv, bot_args& a)
         } else if (opt == "--trace") {
             a.options.trace = n != 0;
         } else if (opt == "--immortal") {
-            a.options.immortal = n != 0;
+            a.immortal_every = static_cast<unsigned>(n);
         } else {
             std::fprintf(stderr, "morvu_bot: unknown option %s\n", opt.c_str());
             return false;
@@ -167,13 +177,16 @@ int main(int argc, char** argv)
     std::map<std::string, unsigned> causes;
     std::uint64_t actions = 0;
     unsigned deepest = 0, faults = 0, won = 0;
-    for (std::uint32_t seed : seeds) {
-        const bot_result r = bot_play_game(seed, a.options);
-        std::printf("seed %u: turns %u, actions %llu, depth %u, end %s, score %llu\n", r.seed, r.turns,
-                    static_cast<unsigned long long>(r.actions), r.depth, r.cause.c_str(),
-                    static_cast<unsigned long long>(r.score));
+    for (std::size_t i = 0; i < seeds.size(); i++) {
+        bot_options options = a.options;
+        options.immortal = a.seeds_listed ? a.seed_immortal[i]
+                                          : a.immortal_every && i % a.immortal_every == a.immortal_every - 1;
+        const bot_result r = bot_play_game(seeds[i], options);
+        std::printf("seed %u%s: turns %u, actions %llu, depth %u, end %s, score %llu\n", r.seed,
+                    options.immortal ? " (immortal)" : "", r.turns, static_cast<unsigned long long>(r.actions), r.depth,
+                    r.cause.c_str(), static_cast<unsigned long long>(r.score));
         if (!r.fault.empty()) {
-            std::printf("FAULT seed %u, %s\n", r.seed, r.fault.c_str());
+            std::printf("FAULT seed %u%s, %s\n", r.seed, options.immortal ? " (immortal)" : "", r.fault.c_str());
             faults++;
         }
         std::fflush(stdout);

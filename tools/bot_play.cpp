@@ -81,9 +81,10 @@ const monster* adjacent_threat(const std::vector<monster*>& threats, const playe
 }
 
 // How deep the robot dares to go.
-unsigned wanted_depth(const player* p)
+unsigned wanted_depth(const bot_player& b, const player* p)
 {
-    return std::min<unsigned>(MAP_MAX - 1, 1 + p->level * 2 / 3);
+    const unsigned depth = b.bold ? 1 + morvu->gtime / 1500 : 1 + p->level * 2 / 3;
+    return std::min<unsigned>(MAP_MAX - 1, depth);
 }
 
 void choose_goal(bot_player& b, const player* p)
@@ -94,21 +95,61 @@ void choose_goal(bot_player& b, const player* p)
         b.goal = b.rng.percent(50) ? BG_TOWN_VISIT : BG_DOWN;
         return;
     }
-    if (hurt(p, 50) || z > wanted_depth(p) || b.rng.percent(5))
+    if (hurt(p, 50) || z > wanted_depth(b, p) || b.rng.percent(5))
         b.goal = BG_UP;
-    else if (z < wanted_depth(p) && b.rng.percent(60))
+    else if (z < wanted_depth(b, p) && b.rng.percent(60))
         b.goal = BG_DOWN;
     else
         b.goal = BG_EXPLORE;
 }
 
+position goal_place(bot_player& b, const player* p);
+
+bool remembered_passable(const player* p, position pos)
+{
+    return mt_is_passable(p->memory[pos.z][pos.y][pos.x].type);
+}
+
+// A remembered cell on the edge of the unknown, where exploring goes on; none when all is known.
+position frontier(bot_player& b, const player* p)
+{
+    std::vector<position> edge;
+    for (int y = 0; y < MAP_MAX_Y; y++)
+        for (int x = 0; x < MAP_MAX_X; x++) {
+            const position pos = pos_new(x, y, p->pos.z);
+            if (!remembered_passable(p, pos))
+                continue;
+            for (int d = GD_SW; d < GD_MAX; d++) {
+                const position n = pos_move(pos, static_cast<direction>(d));
+                if (d != GD_CURR && pos_valid(n) && p->memory[n.z][n.y][n.x].type == LT_NONE) {
+                    edge.push_back(pos);
+                    break;
+                }
+            }
+        }
+    if (edge.empty())
+        return pos_invalid;
+    return edge[b.rng.below(static_cast<unsigned>(edge.size()))];
+}
+
+// Where the goal lies, if the player remembers the way there; else somewhere to explore.
 position goal_position(bot_player& b, const player* p)
+{
+    const position pos = goal_place(b, p);
+    if (pos_valid(pos) && remembered_passable(p, pos) && b.rng.percent(90))
+        return pos;
+    if (const position edge = frontier(b, p); pos_valid(edge))
+        return edge;
+    return map_find_space(here_map(p), LE_GROUND, false);
+}
+
+position goal_place(bot_player& b, const player* p)
 {
     const map* m = here_map(p);
     switch (b.goal) {
     case BG_DOWN: {
         // The shaft in town leads straight into the volcano.
-        const bool volcano = wanted_depth(p) > 10;
+        const bool volcano = wanted_depth(b, p) > 10;
         for (sobject_t so : {LS_CAVERNS_ENTRY, LS_STAIRSDOWN, LS_ELEVATORDOWN})
             if (const position pos = map_find_sobject(m, so); pos_valid(pos) && (so != LS_ELEVATORDOWN || volcano))
                 return pos;
@@ -131,7 +172,7 @@ position goal_position(bot_player& b, const player* p)
     case BG_EXPLORE:
         break;
     }
-    return map_find_space(m, LE_GROUND, false);
+    return pos_invalid;
 }
 
 constexpr char run_letters[] = "bjnh lyku";

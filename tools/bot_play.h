@@ -16,6 +16,8 @@ struct bot_player {
     unsigned goal_actions = 0;
     // Actions in a row that spent no turn.
     unsigned idle = 0;
+    // Goes deeper as time passes, however weak: for a player who cannot die.
+    bool bold = false;
 };
 
 // One action of the robot: a command with its answers, or a whole rest or journey.

@@ -118,6 +118,7 @@ bot_game::bot_game(std::uint32_t seed, const bot_options& options)
 {
     result_.seed = seed;
     player_->rng.reseed(seed);
+    player_->bold = options.immortal;
     bot_ask_state& ask = bot_ask();
     ask.rng = &player_->rng;
     ask.decline_all = false;
@@ -126,8 +127,10 @@ bot_game::bot_game(std::uint32_t seed, const bot_options& options)
     rand_seed_number(seed);
     game_config cfg;
     cfg.name = "Robot";
-    cfg.gender = player_->rng.percent(50) ? "f" : "m";
-    cfg.stats = std::string(1, static_cast<char>('a' + player_->rng.below(6)));
+    static const char* const genders[] = {"f", "m"};
+    static const char* const presets[] = {"a", "b", "c", "d", "e", "f"};
+    cfg.gender = genders[player_->rng.below(2)];
+    cfg.stats = presets[player_->rng.below(6)];
     cfg.wizard = options.immortal;
     game_init(cfg);
 }
@@ -180,7 +183,7 @@ bool bot_game::step()
         const auto cause = static_cast<player_cod>(over.cause);
         r.cause = cause == PD_WON ? "won" : player_cod_string(cause);
         if (cause == PD_MONSTER && over.detail >= 0 && over.detail < MT_MAX)
-            r.cause += std::string(" ") + monster_type_name(static_cast<monster_t>(over.detail));
+            r.cause.append(" ").append(monster_type_name(static_cast<monster_t>(over.detail)));
         finish(r);
         r.score = player_calc_score(morvu->p.get(), cause == PD_WON);
         ask.decline_all = true;
