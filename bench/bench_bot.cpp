@@ -39,6 +39,7 @@ void actions(benchmark::State& state, unsigned check_every)
             continue;
         }
         state.PauseTiming();
+        g.reset();
         g = std::make_unique<bot_game>(++seed, options);
         state.ResumeTiming();
     }

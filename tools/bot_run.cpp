@@ -142,6 +142,8 @@ bot_game::~bot_game()
 
 void bot_game::end()
 {
+    if (over_)
+        return;
     over_ = true;
     game_delete_savefile();
     if (morvu)

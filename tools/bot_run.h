@@ -38,6 +38,7 @@ struct bot_result {
 // Where the game finds its data and keeps its files; the directory must exist.
 void bot_setup(const std::string& libdir, const std::string& userdir);
 // A game played by the robot, one action at a time; the game is destroyed at its end.
+// One lives at a time: the game record and the question table are the process's.
 class bot_game {
 public:
     bot_game(std::uint32_t seed, const bot_options& options);
