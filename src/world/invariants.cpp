@@ -6,7 +6,6 @@
 #include <limits>
 #include <string>
 #include <type_traits>
-#include <unordered_map>
 #include <vector>
 
 #include "combat/effects.h"
@@ -31,6 +30,7 @@ public:
 
     std::vector<std::string> run()
     {
+        begin_placements();
         places();
         every_item_placed();
         player_rules();
@@ -78,11 +78,11 @@ private:
                 fail(strf("%s holds the unknown item %u", name(where).c_str(), oid));
                 continue;
             }
-            const auto [placed, fresh] = place_.emplace(oid, where);
-            if (!fresh) {
-                fail(strf("item %u lies both in %s and in %s", oid, name(placed->second).c_str(), name(where).c_str()));
+            if (const place* before = placed(oid)) {
+                fail(strf("item %u lies both in %s and in %s", oid, name(*before).c_str(), name(where).c_str()));
                 continue;
             }
+            mark(oid, where);
             if (it->count == 0 || it->count > wrapped)
                 fail(strf("item %u in %s counts %u", oid, name(where).c_str(), it->count));
             if (it->effects)
@@ -114,7 +114,7 @@ private:
     void every_item_placed()
     {
         for (const auto& [oid, it] : g_->items)
-            if (!place_.count(oid))
+            if (!placed(oid))
                 fail(strf("item %u lies nowhere", oid));
     }
 
@@ -244,7 +244,48 @@ private:
     }
 
     const game* g_;
-    std::unordered_map<std::uint32_t, place> place_;
+    // Where each item lies, by identifier: valid for the entries stamped by this check.
+    // Kept across checks, so that a check allocates nothing once the game has grown.
+    struct placement {
+        std::uint32_t stamp = 0;
+        place where{};
+    };
+    static std::vector<placement>& placements()
+    {
+        static std::vector<placement> table;
+        return table;
+    }
+    static std::uint32_t& current_stamp()
+    {
+        static std::uint32_t stamp = 0;
+        return stamp;
+    }
+
+    void begin_placements()
+    {
+        auto& table = placements();
+        if (table.size() <= g_->item_max_id)
+            table.resize(g_->item_max_id + 1);
+        if (++current_stamp() == 0) {
+            for (placement& entry : table)
+                entry.stamp = 0;
+            current_stamp() = 1;
+        }
+    }
+
+    const place* placed(std::uint32_t oid) const
+    {
+        const auto& table = placements();
+        return oid < table.size() && table[oid].stamp == current_stamp() ? &table[oid].where : nullptr;
+    }
+
+    void mark(std::uint32_t oid, const place& where)
+    {
+        auto& table = placements();
+        if (oid >= table.size())
+            table.resize(oid + 1);
+        table[oid] = {current_stamp(), where};
+    }
     std::vector<std::string> failures_;
 };
 
