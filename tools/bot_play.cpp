@@ -186,7 +186,7 @@ direction letter_direction(int letter)
 }
 
 // Runs a rest, a run or a journey to its end as the command loop's passes would.
-int keep_going(bot_player& b, player* p, int first_turns)
+void keep_going(bot_player& b, player* p, int first_turns)
 {
     int turns = first_turns;
     bool no_move = first_turns == 0;
@@ -206,17 +206,12 @@ int keep_going(bot_player& b, player* p, int first_turns)
             const int key = activity_next_key(b.act, p);
             turns = key == '.' ? 1 : player_move(p, letter_direction(key), false);
         } else {
-            return step;
+            return;
         }
         no_move = turns == 0;
     }
     b.act = activity{};
-    return activity_steps_max;
 }
-
-} // namespace
-
-namespace {
 
 bool on(const player* p, std::initializer_list<sobject_t> kinds)
 {
