@@ -1,4 +1,4 @@
-// The command loop: keys and clicks become player actions, running, resting and travel.
+// The command loop: keys and clicks become player actions; running, resting and travel go on here.
 #include "app/commands.h"
 
 #include <glib.h>
@@ -31,6 +31,7 @@
 #include "ui/display_player.h"
 #include "ui/display_position.h"
 #include "ui/display_screen.h"
+#include "world/activity.h"
 #include "world/world.h"
 
 namespace {
@@ -203,90 +204,28 @@ int descend(player* p)
     return player_building_enter(p);
 }
 
-} // namespace
-
-bool adjacent_corridor(position pos, char move)
+// What the screen shows while running or travelling.
+void flash_threats(player* p, const std::vector<monster*>& threats)
 {
-    direction a = GD_CURR, b = GD_CURR;
-    switch (move) {
-    case 'h': a = GD_NW; b = GD_SW; break;
-    case 'l': a = GD_NE; b = GD_SE; break;
-    case 'k': a = GD_NW; b = GD_NE; break;
-    case 'j': a = GD_SW; b = GD_SE; break;
-    case 'y': a = GD_WEST; b = GD_NORTH; break;
-    case 'u': a = GD_EAST; b = GD_NORTH; break;
-    case 'b': a = GD_WEST; b = GD_SOUTH; break;
-    case 'n': a = GD_EAST; b = GD_SOUTH; break;
-    default: break;
-    }
-    const map* m = game_map(morvu, pos.z);
-    for (direction d : {a, b}) {
-        const position n = pos_move(pos, d);
-        if (pos_valid(n) && mt_is_passable(map_tiletype_at(m, n)))
-            return true;
-    }
-    return false;
+    display_flash_monsters(p, threats);
 }
 
-namespace {
-
-// The state of the loop across its passes.
-struct loop_state {
-    position travel = pos_invalid;
-    position last_destination = pos_invalid;
-    int run_cmd = 0;
-    bool adj_corr = false;
-    std::uint32_t end_resting = 0;
-    bool was_attacked = false;
-};
-
-void start_travel(loop_state& s, position target)
+void paint_step(player* p)
 {
-    s.travel = target;
-    s.last_destination = target;
+    display_paint_screen(p);
+    display_nap(30);
 }
 
-// One step of a journey; returns the turns it took.
-int travel_step(loop_state& s, player* p)
-{
-    if (s.was_attacked || s.travel.z != p->pos.z) {
-        s.travel = pos_invalid;
-        return 0;
-    }
-    const auto threats = player_visible_threats(p, false);
-    if (!threats.empty()) {
-        display_flash_monsters(p, threats);
-        s.travel = pos_invalid;
-        return 0;
-    }
-    if (pos_adjacent(s.travel, p->pos)) {
-        const int turns = player_move(p, pos_dir(p->pos, s.travel), true);
-        s.travel = s.last_destination = pos_invalid;
-        return turns;
-    }
-    path_ptr route = path_find(game_map(morvu, p->pos.z), p->pos, s.travel, LE_GROUND);
-    if (!route || route->steps.empty()) {
-        s.travel = pos_invalid;
-        return 0;
-    }
-    const int turns = player_move(p, pos_dir(p->pos, route->steps.front()), true);
-    if (turns) {
-        display_paint_screen(p);
-        display_nap(30);
-    } else {
-        s.travel = pos_invalid;
-    }
-    return turns;
-}
+constexpr activity_view screen_view = {flash_threats, paint_step};
 
-int mouse_command(loop_state& s, player* p)
+int mouse_command(activity& s, player* p)
 {
     const position right = display_get_mouse_position(DM_BUTTON3_PRESSED | DM_BUTTON3_CLICKED, static_cast<int>(p->pos.z));
     if (pos_valid(right)) {
         position destination = pos_invalid;
         const int turns = context_menu(p, right, &destination);
         if (pos_valid(destination))
-            start_travel(s, destination);
+            activity_travel_start(s, destination);
         return turns;
     }
 
@@ -306,12 +245,12 @@ int mouse_command(loop_state& s, player* p)
         return 0;
     }
     if (!pos_identical(left, p->pos))
-        start_travel(s, left);
+        activity_travel_start(s, left);
     return 0;
 }
 
 // Carries out one command; returns the turns it took.
-int dispatch(loop_state& s, player* p, int ch)
+int dispatch(activity& s, player* p, int ch)
 {
     if (const direction dir = display_key_direction(ch); dir != GD_NONE)
         return player_move(p, dir, s.run_cmd == 0);
@@ -409,7 +348,7 @@ int dispatch(loop_state& s, player* p, int ch)
         const position target = display_get_new_position(p, s.last_destination, _("Choose a destination to travel to."),
                                                          false, false, true, 0, true, false);
         if (pos_valid(target))
-            start_travel(s, target);
+            activity_travel_start(s, target);
         else
             log_add_entry(game_log(), "%s", _("Aborted."));
         return 0;
@@ -469,7 +408,7 @@ int dispatch(loop_state& s, player* p, int ch)
 }
 
 // Reads the next command key, with the run and rest prefixes.
-int read_command(loop_state& s, player* p)
+int read_command(activity& s, player* p)
 {
     int ch = display_getch(nullptr);
     if (ch == '/' || ch == 'g') {
@@ -482,62 +421,21 @@ int read_command(loop_state& s, player* p)
             ch = second;
     }
     if (ch == 'w') {
-        s.run_cmd = '.';
-        s.end_resting = morvu->gtime + MOBUL;
+        activity_rest_start(s);
         return '.';
     }
     if (is_run_key(ch)) {
         ch = std::tolower(ch);
-        s.run_cmd = ch;
-        s.adj_corr = adjacent_corridor(p->pos, static_cast<char>(ch));
+        activity_run_start(s, p, ch);
     }
     return ch;
-}
-
-bool resting_done(const loop_state& s, const player* p)
-{
-    if (morvu->gtime >= s.end_resting)
-        return true;
-    const bool healthy = p->hp >= static_cast<int>(player_get_hp_max(p)) && p->mp >= static_cast<int>(player_get_mp_max(p));
-    const bool troubled = player_effect(p, ET_CONFUSION) || player_effect(p, ET_PARALYSIS) || player_effect(p, ET_DIZZINESS)
-        || player_effect(p, ET_BLINDNESS);
-    return healthy && !troubled;
-}
-
-// Whether running or resting goes on after this pass.
-void continue_activity(loop_state& s, player* p, bool no_move)
-{
-    if (!s.run_cmd)
-        return;
-    if (no_move || s.was_attacked) {
-        s.run_cmd = 0;
-        return;
-    }
-    const bool resting = s.run_cmd == '.';
-    const auto threats = player_visible_threats(p, resting);
-    if (!threats.empty()) {
-        display_flash_monsters(p, threats);
-        s.run_cmd = 0;
-        return;
-    }
-    if (resting) {
-        if (resting_done(s, p))
-            s.run_cmd = 0;
-        return;
-    }
-    if (player_effect(p, ET_CONFUSION) || (!s.adj_corr && adjacent_corridor(p->pos, static_cast<char>(s.run_cmd)))) {
-        s.run_cmd = 0;
-        return;
-    }
-    display_paint_screen(p);
-    display_nap(30);
 }
 
 } // namespace
 
 void mainloop()
 {
-    loop_state s;
+    activity s;
     while (morvu) {
         player* p = morvu->p.get();
         display_paint_screen(p);
@@ -545,11 +443,9 @@ void mainloop()
         int moves_count = 0;
         int ch = 0;
         if (pos_valid(s.travel)) {
-            moves_count = travel_step(s, p);
+            moves_count = activity_travel_step(s, p, screen_view);
         } else if (s.run_cmd) {
-            ch = s.run_cmd;
-            if (s.run_cmd != '.')
-                s.adj_corr = adjacent_corridor(p->pos, static_cast<char>(s.run_cmd));
+            ch = activity_next_key(s, p);
         } else {
             ch = read_command(s, p);
             if (input_ended())
@@ -566,6 +462,6 @@ void mainloop()
             p->attacked = false;
         }
         player_update_fov(p);
-        continue_activity(s, p, no_move);
+        activity_continue(s, p, no_move, screen_view);
     }
 }

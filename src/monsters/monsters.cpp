@@ -445,6 +445,10 @@ void monster_destroy(monster* m)
         if (mp->mcount > 0)
             mp->mcount--;
     }
+    // Its pack is leaderless now, and keeps no identifier of a monster that is gone.
+    for (const auto& [oid, other] : morvu->monsters)
+        if (other->leader == m->oid)
+            other->leader = 0;
     game_monster_unregister(morvu, m->oid);
 }
 

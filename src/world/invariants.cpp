@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
-#include <unordered_map>
+#include <type_traits>
 #include <vector>
 
 #include "combat/effects.h"
@@ -30,12 +30,14 @@ public:
 
     std::vector<std::string> run()
     {
+        begin_placements();
         places();
         every_item_placed();
         player_rules();
         monster_rules();
         sphere_rules();
         effect_rules();
+        pack_weight();
         if (g_->gtime > wrapped)
             fail(strf("the game clock has wrapped (%u)", g_->gtime));
         return std::move(failures_);
@@ -44,27 +46,48 @@ public:
 private:
     void fail(std::string what) { failures_.push_back(std::move(what)); }
 
+    // Where an item lies, named only when a rule is broken.
+    struct place {
+        enum kind_t : std::uint8_t { cell, pack, monster, container, store, monastery, home } kind;
+        std::uint32_t a = 0;
+        int x = 0, y = 0;
+    };
+
+    static std::string name(const place& pl)
+    {
+        switch (pl.kind) {
+        case place::cell: return strf("the cell %d,%d of map %u", pl.x, pl.y, pl.a);
+        case place::pack: return "the pack";
+        case place::monster: return strf("monster %u", pl.a);
+        case place::container: return strf("container %u", pl.a);
+        case place::store: return "the store";
+        case place::monastery: return "the monastery";
+        case place::home: return "the home";
+        }
+        return {};
+    }
+
     // Records every item of inv as lying in `where`, with the content of containers.
-    void visit(const inventory* inv, const std::string& where)
+    void visit(const inventory* inv, const place& where)
     {
         if (!inv)
             return;
         for (std::uint32_t oid : inv->content) {
             const item* it = game_item_get(g_, oid);
             if (!it) {
-                fail(strf("%s holds the unknown item %u", where.c_str(), oid));
+                fail(strf("%s holds the unknown item %u", name(where).c_str(), oid));
                 continue;
             }
-            const auto [place, fresh] = place_.emplace(oid, where);
-            if (!fresh) {
-                fail(strf("item %u lies both in %s and in %s", oid, place->second.c_str(), where.c_str()));
+            if (const place* before = placed(oid)) {
+                fail(strf("item %u lies both in %s and in %s", oid, name(*before).c_str(), name(where).c_str()));
                 continue;
             }
+            mark(oid, where);
             if (it->count == 0 || it->count > wrapped)
-                fail(strf("item %u in %s counts %u", oid, where.c_str(), it->count));
+                fail(strf("item %u in %s counts %u", oid, name(where).c_str(), it->count));
             if (it->effects)
-                effects_resolve(*it->effects, strf("item %u", oid));
-            visit(it->content.get(), strf("container %u", oid));
+                effects_resolve(*it->effects, oid);
+            visit(it->content.get(), place{place::container, oid});
         }
     }
 
@@ -76,31 +99,38 @@ private:
                 continue;
             for (int y = 0; y < MAP_MAX_Y; y++)
                 for (int x = 0; x < MAP_MAX_X; x++)
-                    visit(m->grid[y][x].ilist.get(), strf("the cell %d,%d of map %u", x, y, z));
+                    if (const inventory* pile = m->grid[y][x].ilist.get(); pile && !pile->content.empty())
+                        visit(pile, place{place::cell, z, x, y});
         }
         if (const player* p = g_->p.get())
-            visit(p->inventory.get(), "the pack");
+            visit(p->inventory.get(), place{place::pack});
         for (const auto& [oid, mon] : g_->monsters)
-            visit(mon->inv.get(), strf("monster %u", oid));
-        visit(g_->store_stock.get(), "the store");
-        visit(g_->monastery_stock.get(), "the monastery");
-        visit(g_->player_home.get(), "the home");
+            visit(mon->inv.get(), place{place::monster, oid});
+        visit(g_->store_stock.get(), place{place::store});
+        visit(g_->monastery_stock.get(), place{place::monastery});
+        visit(g_->player_home.get(), place{place::home});
     }
 
     void every_item_placed()
     {
         for (const auto& [oid, it] : g_->items)
-            if (!place_.count(oid))
+            if (!placed(oid))
                 fail(strf("item %u lies nowhere", oid));
     }
 
     bool in(const inventory* inv, std::uint32_t oid) const { return inv && inv_contains(inv, oid); }
 
-    void effects_resolve(const effect_list& list, const std::string& holder)
+    // The holder is an item's identifier, or named.
+    template <typename Holder>
+    void effects_resolve(const effect_list& list, const Holder& holder)
     {
         for (std::uint32_t oid : list)
-            if (!game_effect_get(g_, oid))
-                fail(strf("%s holds the unknown effect %u", holder.c_str(), oid));
+            if (!game_effect_get(g_, oid)) {
+                if constexpr (std::is_same_v<Holder, std::uint32_t>)
+                    fail(strf("item %u holds the unknown effect %u", holder, oid));
+                else
+                    fail(strf("%s holds the unknown effect %u", std::string(holder).c_str(), oid));
+            }
     }
 
     void player_rules()
@@ -136,7 +166,8 @@ private:
         for (const auto& [oid, mon] : g_->monsters) {
             if (mon->eq_weapon && !in(mon->inv.get(), mon->eq_weapon))
                 fail(strf("monster %u wields item %u, which it does not carry", oid, mon->eq_weapon));
-            effects_resolve(mon->effects, strf("monster %u", oid));
+            if (!mon->effects.empty())
+                effects_resolve(mon->effects, strf("monster %u", oid));
             if (mon->leader && !game_monster_get(g_, mon->leader))
                 fail(strf("monster %u follows the unknown leader %u", oid, mon->leader));
             if (dead(oid))
@@ -189,8 +220,72 @@ private:
         }
     }
 
+    // A total taken without the wrap of unsigned arithmetic.
+    std::uint64_t weight_of(const inventory* inv) const
+    {
+        std::uint64_t sum = 0;
+        if (!inv)
+            return sum;
+        for (std::uint32_t oid : inv->content)
+            if (const item* it = game_item_get(g_, oid))
+                sum += it->type == IT_CONTAINER ? item_weight(it) - inv_weight(it->content.get()) + weight_of(it->content.get())
+                                                : item_weight(it);
+        return sum;
+    }
+
+    void pack_weight()
+    {
+        const player* p = g_->p.get();
+        if (!p || !p->inventory)
+            return;
+        const unsigned weight = inv_weight(p->inventory.get());
+        if (const std::uint64_t sum = weight_of(p->inventory.get()); sum != weight)
+            fail(strf("the pack weighs %u, its items %llu", weight, static_cast<unsigned long long>(sum)));
+    }
+
     const game* g_;
-    std::unordered_map<std::uint32_t, std::string> place_;
+    // Where each item lies, by identifier: valid for the entries stamped by this check.
+    // Kept across checks, so that a check allocates nothing once the game has grown.
+    struct placement {
+        std::uint32_t stamp = 0;
+        place where{};
+    };
+    static std::vector<placement>& placements()
+    {
+        static std::vector<placement> table;
+        return table;
+    }
+    static std::uint32_t& current_stamp()
+    {
+        static std::uint32_t stamp = 0;
+        return stamp;
+    }
+
+    void begin_placements()
+    {
+        auto& table = placements();
+        if (table.size() <= g_->item_max_id)
+            table.resize(g_->item_max_id + 1);
+        if (++current_stamp() == 0) {
+            for (placement& entry : table)
+                entry.stamp = 0;
+            current_stamp() = 1;
+        }
+    }
+
+    const place* placed(std::uint32_t oid) const
+    {
+        const auto& table = placements();
+        return oid < table.size() && table[oid].stamp == current_stamp() ? &table[oid].where : nullptr;
+    }
+
+    void mark(std::uint32_t oid, const place& where)
+    {
+        auto& table = placements();
+        if (oid >= table.size())
+            table.resize(oid + 1);
+        table[oid] = {current_stamp(), where};
+    }
     std::vector<std::string> failures_;
 };
 
@@ -201,4 +296,11 @@ std::vector<std::string> game_check_invariants(const game* g)
     if (!g)
         return {"there is no game"};
     return checker(g).run();
+}
+
+std::optional<std::string> game_check_clock(std::uint32_t before, std::uint32_t after, bool timewarp)
+{
+    if (after < before && !timewarp)
+        return strf("the game clock went back from %u to %u", before, after);
+    return std::nullopt;
 }

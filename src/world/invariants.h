@@ -1,6 +1,8 @@
 // The rules that the game's records keep between actions, checked as a whole.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,5 +12,9 @@ struct game;
 // identifier held by a cell, inventory, effect list, equipment slot, monster or
 // sphere resolves; every item lies in exactly one inventory, and worn pieces and
 // wielded weapons in their owner's; monsters stand on their own cells; hit points
-// and mana of the living are within their bounds; no counter has wrapped.
+// and mana of the living are within their bounds; no counter has wrapped; the
+// pack weighs what its items weigh.
 std::vector<std::string> game_check_invariants(const game* g);
+
+// The game clock across one action: forward only, backward only through time warp.
+std::optional<std::string> game_check_clock(std::uint32_t before, std::uint32_t after, bool timewarp);

@@ -12,6 +12,7 @@
 #include "player/player.h"
 #include "support/game_fixture.h"
 #include "support/world.h"
+#include "world/invariants.h"
 
 namespace {
 
@@ -278,6 +279,27 @@ TEST_F(Monsters, DestroyReleasesCellInventoryWeaponAndEffects)
     for (std::uint32_t id : items)
         EXPECT_EQ(game_item_get(morvu, id), nullptr) << id;
     EXPECT_EQ(game_effect_get(morvu, effects[0]), nullptr);
+}
+
+TEST_F(Monsters, APackOutlivesItsDestroyedLeaderWithoutNamingIt)
+{
+    clear_to_floor(mp);
+    monster* leader = monster_new(MT_ORC, pos_new(30, 8, 2), 0);
+    ASSERT_NE(leader, nullptr);
+    const std::uint32_t gone = leader->oid;
+    std::vector<std::uint32_t> pack;
+    for (const auto& [oid, m] : morvu->monsters)
+        if (m->leader == gone)
+            pack.push_back(oid);
+    ASSERT_FALSE(pack.empty());
+
+    monster_destroy(leader);
+    for (std::uint32_t oid : pack) {
+        const monster* follower = game_monster_get(morvu, oid);
+        ASSERT_NE(follower, nullptr);
+        EXPECT_EQ(follower->leader, 0u) << oid;
+    }
+    EXPECT_TRUE(game_check_invariants(morvu).empty());
 }
 
 TEST_F(Monsters, GenocideDestroysTheKindOnEveryMapLeavingNothing)

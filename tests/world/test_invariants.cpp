@@ -10,6 +10,7 @@
 #include "dungeon/map.h"
 #include "items/inventory.h"
 #include "items/items.h"
+#include "items/potions.h"
 #include "monsters/monsters.h"
 #include "player/player.h"
 #include "support/game_fixture.h"
@@ -101,6 +102,24 @@ TEST_F(Invariants, EachKindOfDamageIsNamed)
              return {};
          },
          "bank balance has wrapped"},
+        {"a pack too heavy to weigh",
+         [](player* p, map*) -> undo {
+             // 250 grams a potion: twenty stacks of a million weigh more than an unsigned total holds.
+             std::vector<item*> stacks;
+             for (int i = 0; i < 20; i++) {
+                 item* potions = item_new(IT_POTION, PO_WATER);
+                 potions->count = 1'000'000;
+                 p->inventory->content.push_back(potions->oid);
+                 stacks.push_back(potions);
+             }
+             return [p, stacks] {
+                 for (item* potions : stacks) {
+                     p->inventory->content.pop_back();
+                     morvu->store_stock->content.push_back(potions->oid);
+                 }
+             };
+         },
+         "the pack weighs"},
         {"an unknown effect",
          [](player* p, map*) -> undo {
              p->effects.push_back(777777);
@@ -118,6 +137,22 @@ TEST_F(Invariants, EachKindOfDamageIsNamed)
         EXPECT_NE(broken().find(d.told), std::string::npos) << broken();
         if (repair)
             repair();
+    }
+}
+
+TEST(GameClock, MovesForwardAndBackOnlyThroughTimeWarp)
+{
+    struct step {
+        std::uint32_t before, after;
+        bool timewarp, sound;
+    };
+    for (const step& s : {step{10, 10, false, true}, step{10, 250, false, true}, step{10, 9, false, false},
+                          step{900, 5, true, true}, step{5, 900, true, true}}) {
+        const auto told = game_check_clock(s.before, s.after, s.timewarp);
+        EXPECT_EQ(!told, s.sound) << s.before << " to " << s.after << (s.timewarp ? " warped" : "");
+        if (told) {
+            EXPECT_NE(told->find("went back"), std::string::npos) << *told;
+        }
     }
 }
 

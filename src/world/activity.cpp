@@ -1,0 +1,138 @@
+// Running, resting and travel across the passes of a command loop.
+#include "world/activity.h"
+
+#include "core/game.h"
+#include "dungeon/map.h"
+#include "dungeon/pathfinding.h"
+#include "player/player.h"
+
+namespace {
+
+void show_threats(const activity_view& view, player* p, const std::vector<monster*>& threats)
+{
+    if (view.threats_seen)
+        view.threats_seen(p, threats);
+}
+
+void show_step(const activity_view& view, player* p)
+{
+    if (view.stepped)
+        view.stepped(p);
+}
+
+bool resting_done(const activity& s, const player* p)
+{
+    if (morvu->gtime >= s.end_resting)
+        return true;
+    const bool healthy = p->hp >= static_cast<int>(player_get_hp_max(p)) && p->mp >= static_cast<int>(player_get_mp_max(p));
+    const bool troubled = player_effect(p, ET_CONFUSION) || player_effect(p, ET_PARALYSIS) || player_effect(p, ET_DIZZINESS)
+        || player_effect(p, ET_BLINDNESS);
+    return healthy && !troubled;
+}
+
+} // namespace
+
+bool adjacent_corridor(position pos, char move)
+{
+    direction a = GD_CURR, b = GD_CURR;
+    switch (move) {
+    case 'h': a = GD_NW; b = GD_SW; break;
+    case 'l': a = GD_NE; b = GD_SE; break;
+    case 'k': a = GD_NW; b = GD_NE; break;
+    case 'j': a = GD_SW; b = GD_SE; break;
+    case 'y': a = GD_WEST; b = GD_NORTH; break;
+    case 'u': a = GD_EAST; b = GD_NORTH; break;
+    case 'b': a = GD_WEST; b = GD_SOUTH; break;
+    case 'n': a = GD_EAST; b = GD_SOUTH; break;
+    default: break;
+    }
+    const map* m = game_map(morvu, pos.z);
+    for (direction d : {a, b}) {
+        const position n = pos_move(pos, d);
+        if (pos_valid(n) && mt_is_passable(map_tiletype_at(m, n)))
+            return true;
+    }
+    return false;
+}
+
+void activity_travel_start(activity& s, position target)
+{
+    s.travel = target;
+    s.last_destination = target;
+}
+
+int activity_travel_step(activity& s, player* p, const activity_view& view)
+{
+    if (s.was_attacked || s.travel.z != p->pos.z) {
+        s.travel = pos_invalid;
+        return 0;
+    }
+    const auto threats = player_visible_threats(p, false);
+    if (!threats.empty()) {
+        show_threats(view, p, threats);
+        s.travel = pos_invalid;
+        return 0;
+    }
+    if (pos_adjacent(s.travel, p->pos)) {
+        const int turns = player_move(p, pos_dir(p->pos, s.travel), true);
+        s.travel = s.last_destination = pos_invalid;
+        return turns;
+    }
+    path_ptr route = path_find(game_map(morvu, p->pos.z), p->pos, s.travel, LE_GROUND);
+    if (!route || route->steps.empty()) {
+        s.travel = pos_invalid;
+        return 0;
+    }
+    const int turns = player_move(p, pos_dir(p->pos, route->steps.front()), true);
+    if (turns)
+        show_step(view, p);
+    else
+        s.travel = pos_invalid;
+    return turns;
+}
+
+void activity_rest_start(activity& s)
+{
+    s.run_cmd = '.';
+    s.end_resting = morvu->gtime + MOBUL;
+}
+
+void activity_run_start(activity& s, player* p, int letter)
+{
+    s.run_cmd = letter;
+    s.adj_corr = adjacent_corridor(p->pos, static_cast<char>(letter));
+}
+
+int activity_next_key(activity& s, player* p)
+{
+    if (s.run_cmd && s.run_cmd != '.')
+        s.adj_corr = adjacent_corridor(p->pos, static_cast<char>(s.run_cmd));
+    return s.run_cmd;
+}
+
+void activity_continue(activity& s, player* p, bool no_move, const activity_view& view)
+{
+    if (!s.run_cmd)
+        return;
+    if (no_move || s.was_attacked) {
+        s.run_cmd = 0;
+        return;
+    }
+    const bool resting = s.run_cmd == '.';
+    const auto threats = player_visible_threats(p, resting);
+    if (!threats.empty()) {
+        show_threats(view, p, threats);
+        s.run_cmd = 0;
+        return;
+    }
+    if (resting) {
+        if (resting_done(s, p))
+            s.run_cmd = 0;
+        return;
+    }
+    if (player_effect(p, ET_CONFUSION) || (!s.adj_corr && adjacent_corridor(p->pos, static_cast<char>(s.run_cmd)))) {
+        s.run_cmd = 0;
+        return;
+    }
+    show_step(view, p);
+}
