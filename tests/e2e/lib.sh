@@ -528,3 +528,37 @@ travel_to() {
         i=$((i + 1))
     done
 }
+
+# memorial_shown: whether the memorial window of a death is open (its title by the cause).
+memorial_shown() {
+    screen | grep -qE 'R\. I\. P\.|In Memoriam'
+}
+
+# fight_until_dead: fights what comes near and waits otherwise, stepping aside now and
+# then, until the memorial of a death is shown.
+fight_until_dead() {
+    i=0
+    quiet=0
+    while [ $i -lt 800 ]; do
+        memorial_shown && return 0
+        t=$(turn)
+        k=$(attack_key)
+        if [ -n "$k" ]; then
+            quiet=0
+            keys "$k"
+        elif [ $quiet -ge 40 ]; then
+            quiet=0
+            keys "$(echo h j k l y u b n | tr ' ' '\n' | shuf -n 1)"
+        else
+            quiet=$((quiet + 1))
+            keys s
+        fi
+        j=0
+        while [ "$(turn)" = "$t" ] && [ $j -lt 100 ] && ! memorial_shown; do
+            sleep 0.05
+            j=$((j + 1))
+        done
+        i=$((i + 1))
+    done
+    fail "no monster ever killed the player"
+}
