@@ -352,10 +352,13 @@ mouse_click() {
     keys -H 1b 5b 4d 23 "$(printf %x $((33 + $2)))" "$(printf %x $((33 + $3)))"
 }
 
-# in_play: whether the map's status line is shown with no window over the screen's
-# lower part.
+# in_play: whether the map and the status lines are shown with no window open.
 in_play() {
-    screen | sed -n 19p | grep -q 'Lvl: ' && screen | sed -n 19p | grep -q 'T [0-9]'
+    shown=$(screen)
+    printf '%s\n' "$shown" | sed -n 19p | grep -q ' T [0-9]' || return 1
+    printf '%s\n' "$shown" | sed -n 20p | grep -q 'Lvl: ' || return 1
+    printf '%s\n' "$shown" | sed -n 18p | grep -q '^─*┘' || return 1
+    ! printf '%s\n' "$shown" | grep -q '┌'
 }
 
 # shown_within TEXT TENTHS: whether TEXT appears in time, answering what on_poll answers.
