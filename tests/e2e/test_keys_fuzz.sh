@@ -44,13 +44,23 @@ commands() {
         }'
 }
 
+# start_fuzzed ARGS: the game started as start_game does, on a terminal that turns no key
+# into a signal or a flow-control stop: random keys reach it at start-up and after its
+# end too, when the terminal is not in raw mode.
+start_fuzzed() {
+    tmux kill-session -t "$session" 2>/dev/null || true
+    rm -f "$work/status"
+    tmux new-session -d -s "$session" -x 90 -y 25 \
+        "stty -isig -ixon; env HOME='$HOME' XDG_CONFIG_HOME='$XDG_CONFIG_HOME' ASAN_OPTIONS='$ASAN_OPTIONS' UBSAN_OPTIONS='$UBSAN_OPTIONS' LSAN_OPTIONS='$LSAN_OPTIONS' '$MORVU_BIN' $*; echo \$? > '$work/status'; sleep 30"
+}
+
 # ended STREAM: after the program ended, checks that it ended cleanly and starts it again.
 ended() {
     status=$(cat "$work/status")
     [ "$status" = 0 ] || fail "stream $1: the game ended with status $status"
     check_sanitizers
     restarts=$((restarts + 1))
-    start_game -N -s "$1"
+    start_fuzzed -N -s "$1"
 }
 
 # calm_down STREAM: answers what the game asks and presses Escape until the map and the
@@ -82,7 +92,7 @@ calm_down() {
     done
 }
 
-start_game -N -s 1
+start_fuzzed -N -s 1
 n=1
 while [ $n -le "$streams" ]; do
     seed=$((fuzz_seed * 100 + n))
@@ -99,11 +109,23 @@ while [ $n -le "$streams" ]; do
     tmux resize-window -t "$session" -x 90 -y 25
     settle
     calm_down "$seed"
-    # The game still answers: the inventory opens and closes.
-    keys i
-    wait_for "carried"
+    # The game still answers: the message history and the inventory (or the word that
+    # the pack is empty) open and close.
+    keys C-r
+    wait_for "Message history"
     keys Escape
-    wait_gone "carried"
+    wait_gone "Message history"
+    keys i
+    i=0
+    until screen | grep -qF "carried" || newest | grep -qF "You do not carry anything."; do
+        [ $i -lt 200 ] || fail "stream $seed: no answer to the inventory command"
+        sleep 0.1
+        i=$((i + 1))
+    done
+    if screen | grep -qF "carried"; then
+        keys Escape
+        wait_gone "carried"
+    fi
     in_play || fail "stream $seed: not back in play after the inventory"
     echo "stream $seed: $sent inputs, $restarts restarts so far"
     n=$((n + 1))
