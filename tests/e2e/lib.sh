@@ -537,8 +537,8 @@ memorial_shown() {
     screen | grep -qE 'R\. I\. P\.|In Memoriam'
 }
 
-# fight_until_dead: fights what comes near and waits otherwise, stepping aside now and
-# then, until the memorial of a death is shown.
+# fight_until_dead: fights what comes near and searches a few turns at a time otherwise,
+# stepping aside now and then, until the memorial of a death is shown.
 fight_until_dead() {
     i=0
     quiet=0
@@ -549,15 +549,16 @@ fight_until_dead() {
         if [ -n "$k" ]; then
             quiet=0
             keys "$k"
-        elif [ $quiet -ge 40 ]; then
+        elif [ $quiet -ge 10 ]; then
             quiet=0
             keys "$(echo h j k l y u b n | tr ' ' '\n' | shuf -n 1)"
         else
             quiet=$((quiet + 1))
-            keys s
+            keys s s s s s
         fi
         j=0
         while [ "$(turn)" = "$t" ] && [ $j -lt 100 ] && ! memorial_shown; do
+            on_poll
             sleep 0.05
             j=$((j + 1))
         done

@@ -1,11 +1,17 @@
-# A whole game to a death: a character made on screen walks into the caverns at a
-# deadly difficulty and is killed. The memorial tells how, the saved game is gone, the
+# A whole game to a death: a character made on screen is helped down to V3 by the wizard
+# and saved there; the same game out of wizard mode (its saved file without the wizard's
+# flag) is continued and killed. The memorial tells how, the saved game is gone, the
 # hall of fame lists the death from the main menu and on the command line, and the next
 # game asks for a new character; quitting it is listed too.
 . "$(dirname "$0")/lib.sh"
 private_server
 
 save="$XDG_CONFIG_HOME/morvu/morvu.sav"
+
+# A blow during a journey asks whether to go on.
+on_poll() {
+    answer_blows
+}
 
 # At this difficulty every blow is deadly; the character is left to the questions.
 mkdir -p "$XDG_CONFIG_HOME/morvu"
@@ -22,17 +28,24 @@ wait_for "Bram"
 wait_gone "Saving...."
 [ -s "$save" ] || fail "the new game was not saved before its first turn"
 
-set -- $(glyph_cells O)
-[ $# -eq 2 ] || fail "no cavern entrance in town"
-travel_to "$1" "$2"
-keys ">"
-wait_for "Lvl: D1"
+enter_wizard_mode
+wizard_walk - D1 D2 D3 D4 D5 D6 D7 D8 D9 D10 V1 V2 V3
+settle
+keys C-s
+expect_eq "$(wait_exit)" 0 "status after saving and leaving"
+gzip -dc < "$save" | grep -v '"wizard": *true,' | gzip > "$work/deep.sav" || fail "the saved game is no gzip stream"
+mv "$work/deep.sav" "$save"
+start_game
+wait_for "Welcome to the game of Morvu!"
+keys Escape
+wait_for "a) Continue saved Game"
+keys a
+wait_for "Welcome back to Morvu 0.8.0!"
 fight_until_dead
 
 # The memorial, paged through to a page past its last title: how the game ended, the
 # rank, and what the man did.
-wait_said "Bram (m), killed on level D1"
-wait_said "He has scored"
+wait_said "Bram (m), killed on level V3"
 memorial=""
 i=0
 while [ $i -lt 40 ]; do
