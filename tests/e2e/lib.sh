@@ -318,3 +318,251 @@ attack_key() {
                 }
         }'
 }
+
+# private_server: runs this script's tmux sessions on a tmux server of their own, on a
+# socket named after the session, so that they can neither meet nor end anyone else's.
+private_server() {
+    tmux() {
+        command tmux -L "$session" -f /dev/null "$@"
+    }
+}
+
+# create_character NAME SEX PRESET: answers the questions of a new game that the settings
+# leave open: the name, the sex (f or m) and the letter of an attribute preset.
+create_character() {
+    wait_for "By what name shall you be called?"
+    keys -l "$1"
+    keys Enter
+    wait_for "Are you male or female?"
+    keys "$2"
+    wait_for "Choose a character build"
+    keys "$3"
+    wait_gone "Choose a character build"
+}
+
+# hall_of_fame_listing: the hall of fame as the command line shows it.
+hall_of_fame_listing() {
+    "$MORVU_BIN" --highscores
+}
+
+# mouse_click BUTTON X Y: an X10 mouse report of BUTTON (0 left, 2 right) pressed at the
+# screen cell X Y, and its release.
+mouse_click() {
+    keys -H 1b 5b 4d "$(printf %x $((32 + $1)))" "$(printf %x $((33 + $2)))" "$(printf %x $((33 + $3)))"
+    keys -H 1b 5b 4d 23 "$(printf %x $((33 + $2)))" "$(printf %x $((33 + $3)))"
+}
+
+# in_play: whether the map and the status lines are shown with no window open.
+in_play() {
+    shown=$(screen)
+    printf '%s\n' "$shown" | sed -n 19p | grep -q ' T [0-9]' || return 1
+    printf '%s\n' "$shown" | sed -n 20p | grep -q 'Lvl: ' || return 1
+    printf '%s\n' "$shown" | sed -n 18p | grep -q '^─*┘' || return 1
+    ! printf '%s\n' "$shown" | grep -q '┌'
+}
+
+# shown_within TEXT TENTHS: whether TEXT appears in time, answering what on_poll answers.
+shown_within() {
+    i=0
+    while [ $i -lt "$2" ]; do
+        screen | grep -qF -- "$1" && return 0
+        on_poll
+        sleep 0.1
+        i=$((i + 1))
+    done
+    return 1
+}
+
+# jump X Y: the wizard's teleport among monsters, whose questions may take the key: it
+# is sent again. False when the player did not land at X Y.
+jump() {
+    tries=0
+    settle
+    until { keys C-t; shown_within "Choose a position to teleport to." 30; }; do
+        tries=$((tries + 1))
+        [ $tries -lt 5 ] || fail "the teleport question did not come"
+        settle
+    done
+    set -- "$1" "$2" $(player_at)
+    move_cursor $(($1 - $3)) $(($2 - $4))
+    keys Enter
+    if ! gone_within "Choose a position to teleport to." 30; then
+        keys Escape
+        wait_gone "Choose a position to teleport to."
+        return 1
+    fi
+    wait_player_at "$1" "$2" 20
+}
+
+# gone_within TEXT TENTHS: whether TEXT goes in time, answering what on_poll answers.
+gone_within() {
+    i=0
+    while [ $i -lt "$2" ]; do
+        screen | grep -qF -- "$1" || return 0
+        on_poll
+        sleep 0.1
+        i=$((i + 1))
+    done
+    return 1
+}
+
+# wizard_walk KEY LEVEL...: the wizard's way down (-) or up (+), one level at a time; a
+# key taken as the answer to a monster's question is sent again.
+wizard_walk() {
+    key=$1
+    shift
+    for level in "$@"; do
+        tries=0
+        until screen | grep -qE "Lvl: $level( |\$)"; do
+            [ $tries -lt 10 ] || fail "not at $level"
+            keys "$key"
+            shown_within "Lvl: $level" 30 || true
+            tries=$((tries + 1))
+        done
+    done
+}
+
+# coloured_cells GLYPH COLOUR: "x y" of every map cell showing GLYPH in the palette
+# colour COLOUR.
+coloured_cells() {
+    tmux capture-pane -e -p -t "$session" | head -n 17 | LC_ALL=C awk -v glyph="$1" -v want="$2" '
+        {
+            line = $0; x = 0; fg = ""
+            while (line != "") {
+                if (substr(line, 1, 1) == "\033") {
+                    if (match(line, /^\033\[[0-9;]*m/)) {
+                        n = split(substr(line, 3, RLENGTH - 3), a, ";")
+                        for (i = 1; i <= n; i++)
+                            if (a[i] == "38" && a[i + 1] == "5") { fg = a[i + 2]; i += 2 }
+                            else if (a[i] == "" || a[i] == "0" || a[i] == "39") fg = ""
+                        line = substr(line, RLENGTH + 1)
+                    } else
+                        line = substr(line, 2)
+                    continue
+                }
+                if (substr(line, 1, 1) == glyph && fg == want) print x, NR - 1
+                line = substr(line, 2); x++
+            }
+        }'
+}
+
+# glyph_at X Y: the character shown at the map cell X Y.
+glyph_at() {
+    map_rows | sed -n "$(($2 + 1))p" | cut -c "$(($1 + 1))"
+}
+
+# near_floor X Y: "x y" of a floor cell two or three steps from X Y, drawn at random.
+near_floor() {
+    glyph_cells . | awk -v x="$1" -v y="$2" '
+        { dx = $1 - x; dy = $2 - y; if (dx < 0) dx = -dx; if (dy < 0) dy = -dy
+          d = dx > dy ? dx : dy; if (d >= 2 && d <= 3) print }' | shuf -n 1
+}
+
+# pick_up_here: the pick-up command, taking a whole stack or everything on the floor.
+pick_up_here() {
+    keys ,
+    settle
+    if screen | grep -qF "Pick up how many"; then
+        keys Enter
+        settle
+    fi
+    if screen | grep -qF "On the floor"; then
+        keys a
+        settle
+    fi
+}
+
+# carries TEXT: whether the inventory lists TEXT.
+carries() {
+    settle
+    keys i
+    shown_within "carried" 30 || return 1
+    found=1
+    screen | grep -qF -- "$1" && found=0
+    keys Escape
+    settle
+    return $found
+}
+
+# fetch_cure: on V3 with full visibility, picks up what lies where the demon prince
+# (drawn in dried blood) was first seen and every potion in sight, until the cure is
+# in the pack. The prince stands on the cure at first, perhaps under other items; he
+# leaves it when he comes for the player, so the wizard waits near him between rounds.
+fetch_cure() {
+    set -- $(coloured_cells '&' 52 | head -n 1)
+    [ $# -eq 2 ] || fail "no demon prince on V3"
+    prince_x=$1 prince_y=$2
+    rounds=0
+    while :; do
+        cells=$( { glyph_cells '!'; map_rows | LC_ALL=C awk -v px="$prince_x" -v py="$prince_y" '
+            NR - 1 >= py - 2 && NR - 1 <= py + 2 {
+                for (x = px - 2; x <= px + 2; x++) {
+                    c = substr($0, x + 1, 1)
+                    if (x >= 0 && c != "" && index("#.~@&", c) == 0 && c !~ /[A-Za-z]/) print x, NR - 1
+                }
+            }'; } | sort -u | tr ' ' ,)
+        for cell in $cells; do
+            jump "${cell%,*}" "${cell#*,}" || continue
+            pick_up_here
+        done
+        [ -n "$cells" ] && carries "cure dianthroritis" && return 0
+        rounds=$((rounds + 1))
+        [ $rounds -lt 30 ] || fail "the cure was not found on V3"
+        set -- $(coloured_cells '&' 52 | head -n 1)
+        [ $# -eq 2 ] && set -- $(near_floor "$1" "$2")
+        [ $# -eq 2 ] && jump "$1" "$2"
+        keys s
+        settle
+    done
+}
+
+# travel_to X Y: the travel command to the cell X Y, resumed when a threat stops it.
+travel_to() {
+    set -- "$1" "$2" $(player_at)
+    keys v
+    wait_for "Choose a destination to travel to."
+    move_cursor $(($1 - $3)) $(($2 - $4))
+    keys Enter
+    wait_gone "Choose a destination to travel to."
+    i=0
+    until wait_player_at "$1" "$2" 100; do
+        [ $i -lt 5 ] || fail "travel to $1 $2 ended at $(player_at)"
+        keys V
+        i=$((i + 1))
+    done
+}
+
+# memorial_shown: whether the memorial window of a death is open (its title by the cause).
+memorial_shown() {
+    screen | grep -qE 'R\. I\. P\.|In Memoriam'
+}
+
+# fight_until_dead: fights what comes near and searches a few turns at a time otherwise,
+# stepping aside now and then, until the memorial of a death is shown.
+fight_until_dead() {
+    i=0
+    quiet=0
+    while [ $i -lt 800 ]; do
+        memorial_shown && return 0
+        t=$(turn)
+        k=$(attack_key)
+        if [ -n "$k" ]; then
+            quiet=0
+            keys "$k"
+        elif [ $quiet -ge 10 ]; then
+            quiet=0
+            keys "$(echo h j k l y u b n | tr ' ' '\n' | shuf -n 1)"
+        else
+            quiet=$((quiet + 1))
+            keys s s s s s
+        fi
+        j=0
+        while [ "$(turn)" = "$t" ] && [ $j -lt 100 ] && ! memorial_shown; do
+            on_poll
+            sleep 0.05
+            j=$((j + 1))
+        done
+        i=$((i + 1))
+    done
+    fail "no monster ever killed the player"
+}
