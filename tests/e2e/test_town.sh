@@ -6,18 +6,6 @@ on_poll() {
     answer_blows
 }
 
-# shown_within TEXT TENTHS: whether TEXT appears in time, answering what on_poll answers.
-shown_within() {
-    i=0
-    while [ $i -lt "$2" ]; do
-        screen | grep -qF -- "$1" && return 0
-        on_poll
-        sleep 0.1
-        i=$((i + 1))
-    done
-    return 1
-}
-
 # jump X Y: the wizard's teleport among monsters, whose questions may take the key:
 # it is sent again. False when the player did not land at X Y.
 jump() {
