@@ -156,6 +156,13 @@ wait_gone() {
     fail "timed out waiting for [$1] to go"
 }
 
+# to_menu TEXT: past the welcome to the main menu, until it shows TEXT.
+to_menu() {
+    wait_for "Welcome to the game of Morvu!"
+    keys Escape
+    wait_for "$1"
+}
+
 # begin_new_game: past the welcome to the main menu and into a new game of the preset
 # character, waiting for the game's own welcome.
 begin_new_game() {

@@ -27,13 +27,6 @@ walk_on() {
     done
 }
 
-# to_menu: past the start message to the main menu, which offers TEXT first.
-to_menu() {
-    wait_for "Welcome to the game of Morvu!"
-    keys Escape
-    wait_for "$1"
-}
-
 preset_character
 start_game
 begin_new_game

@@ -36,9 +36,7 @@ expect_eq "$(wait_exit)" 0 "status after saving and leaving"
 gzip -dc < "$save" | grep -v '"wizard": *true,' | gzip > "$work/deep.sav" || fail "the saved game is no gzip stream"
 mv "$work/deep.sav" "$save"
 start_game
-wait_for "Welcome to the game of Morvu!"
-keys Escape
-wait_for "a) Continue saved Game"
+to_menu "a) Continue saved Game"
 keys a
 wait_for "Welcome back to Morvu 0.8.0!"
 fight_until_dead

@@ -30,9 +30,7 @@ expect_eq "$(wait_exit)" 0 "status after saving and leaving"
 [ -s "$save" ] || fail "no saved game after Ctrl-S"
 
 start_game
-wait_for "Welcome to the game of Morvu!"
-keys Escape
-wait_for "a) Continue saved Game"
+to_menu "a) Continue saved Game"
 keys a
 wait_for "Welcome back to Morvu 0.8.0!"
 screen | grep -qF "By what name shall you be called?" && fail "the continued game asked for a name"

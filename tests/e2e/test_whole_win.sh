@@ -11,13 +11,6 @@ on_poll() {
 
 save="$XDG_CONFIG_HOME/morvu/morvu.sav"
 
-# to_menu TEXT: past the start message to the main menu, which offers TEXT first.
-to_menu() {
-    wait_for "Welcome to the game of Morvu!"
-    keys Escape
-    wait_for "$1"
-}
-
 # hall_of_fame_shown TEXT: the hall of fame from the main menu shows TEXT.
 hall_of_fame_shown() {
     keys c
