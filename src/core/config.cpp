@@ -213,6 +213,7 @@ std::optional<std::string> parse_commandline(int argc, char** argv, game_config&
     char** vector = args.data();
     GError* error = nullptr;
     const bool parsed = g_option_context_parse(context, &count, &vector, &error);
+    const gstring_ptr seed_text(seed);
     g_option_context_free(context);
 
     if (!parsed) {
@@ -220,20 +221,16 @@ std::optional<std::string> parse_commandline(int argc, char** argv, game_config&
         if (error)
             g_error_free(error);
         g_free(userdir);
-        g_free(seed);
         return message;
     }
 
-    if (seed) {
-        const std::optional<std::uint32_t> number = parse_seed(seed);
+    if (seed_text) {
+        const std::optional<std::uint32_t> number = parse_seed(seed_text.get());
         if (!number) {
-            std::string message = strf(_("Invalid seed \"%s\": give a whole number from 0 to 4294967295."), seed);
             g_free(userdir);
-            g_free(seed);
-            return message;
+            return strf(_("Invalid seed \"%s\": give a whole number from 0 to 4294967295."), seed_text.get());
         }
         config.seed = number;
-        g_free(seed);
     }
 
     config.no_autosave = config.no_autosave || no_autosave;
