@@ -53,13 +53,13 @@ void BM_bot_check_every_100(benchmark::State& state)
 {
     actions(state, 100);
 }
-BENCHMARK(BM_bot_check_every_100)->Unit(benchmark::kMicrosecond)->MinTime(5.0);
+BENCHMARK(BM_bot_check_every_100)->Unit(benchmark::kMicrosecond)->Iterations(100000);
 
 void BM_bot_check_every_action(benchmark::State& state)
 {
     actions(state, 1);
 }
-BENCHMARK(BM_bot_check_every_action)->Unit(benchmark::kMicrosecond)->MinTime(5.0);
+BENCHMARK(BM_bot_check_every_action)->Unit(benchmark::kMicrosecond)->Iterations(100000);
 
 // One game as long as the time limit (the player refuses to die): actions per second
 // in its first and in its last thousand turns.

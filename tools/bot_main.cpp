@@ -1,4 +1,5 @@
 // morvu_bot: the robot plays whole games from seeds, without a screen, and checks the game's rules.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,11 +25,12 @@ struct bot_args {
     unsigned immortal_every = 0;
     bot_options options;
     std::string libdir;
+    bool help = false;
 };
 
-void usage()
+void usage(FILE* out)
 {
-    std::fprintf(stderr,
+    std::fprintf(out,
                  "Usage: morvu_bot [--games G] [--seed S] [--turns T] [--actions A] [--check-every K]\n"
                  "                 [--save-every N] [--immortal N] [--trace 0|1] [--seeds FILE] [--libdir DIR]\n"
                  "Game i of the run plays from seed S+i; --seeds plays the seeds listed in FILE instead.\n"
@@ -74,15 +76,34 @@ bool read_seeds(const std::string& path, std::vector<std::uint32_t>& seeds, std:
     return true;
 }
 
+bool numeric_option(const std::string& opt)
+{
+    static constexpr const char* names[] = {"--games",      "--seed",  "--turns",    "--actions",
+                                            "--check-every", "--save-every", "--trace", "--immortal"};
+    return std::find(std::begin(names), std::end(names), opt) != std::end(names);
+}
+
 bool parse(int argc, char** argv, bot_args& a)
 {
     for (int i = 1; i < argc; i++) {
         const std::string opt = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         std::uint64_t n = 0;
-        if (opt == "--libdir" && value) {
+        if (opt == "--help" || opt == "-h") {
+            a.help = true;
+            return true;
+        }
+        if (opt != "--libdir" && opt != "--seeds" && !numeric_option(opt)) {
+            std::fprintf(stderr, "morvu_bot: unknown option %s\n", opt.c_str());
+            return false;
+        }
+        if (!value) {
+            std::fprintf(stderr, "morvu_bot: %s needs a value\n", opt.c_str());
+            return false;
+        }
+        if (opt == "--libdir") {
             a.libdir = value;
-        } else if (opt == "--seeds" && value) {
+        } else if (opt == "--seeds") {
             a.seeds_listed = true;
             if (!read_seeds(value, a.seed_list, a.seed_immortal)) {
                 std::fprintf(stderr, "morvu_bot: cannot read the seeds of %s\n", value);
@@ -107,9 +128,6 @@ bool parse(int argc, char** argv, bot_args& a)
             a.options.trace = n != 0;
         } else if (opt == "--immortal") {
             a.immortal_every = static_cast<unsigned>(n);
-        } else {
-            std::fprintf(stderr, "morvu_bot: unknown option %s\n", opt.c_str());
-            return false;
         }
         i++;
     }
@@ -149,8 +167,12 @@ int main(int argc, char** argv)
 {
     bot_args a;
     if (!parse(argc, argv, a)) {
-        usage();
+        usage(stderr);
         return 1;
+    }
+    if (a.help) {
+        usage(stdout);
+        return 0;
     }
     if (a.libdir.empty())
         a.libdir = find_libdir();

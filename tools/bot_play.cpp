@@ -114,18 +114,17 @@ bool remembered_passable(const player* p, position pos)
 position frontier(bot_player& b, const player* p)
 {
     std::vector<position> edge;
+    const auto& known = p->memory[p->pos.z];
     for (int y = 0; y < MAP_MAX_Y; y++)
         for (int x = 0; x < MAP_MAX_X; x++) {
-            const position pos = pos_new(x, y, p->pos.z);
-            if (!remembered_passable(p, pos))
+            if (!mt_is_passable(known[y][x].type))
                 continue;
-            for (int d = GD_SW; d < GD_MAX; d++) {
-                const position n = pos_move(pos, static_cast<direction>(d));
-                if (d != GD_CURR && pos_valid(n) && p->memory[n.z][n.y][n.x].type == LT_NONE) {
-                    edge.push_back(pos);
-                    break;
-                }
-            }
+            bool unknown_near = false;
+            for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, MAP_MAX_Y - 1); ny++)
+                for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, MAP_MAX_X - 1); nx++)
+                    unknown_near = unknown_near || known[ny][nx].type == LT_NONE;
+            if (unknown_near)
+                edge.push_back(pos_new(x, y, p->pos.z));
         }
     if (edge.empty())
         return pos_invalid;

@@ -5,12 +5,6 @@
 
 game* morvu = nullptr;
 
-map* game_map(game* g, unsigned nmap)
-{
-    morvu_assert(g != nullptr && nmap < MAP_MAX);
-    return g->maps[nmap].get();
-}
-
 bool game_map_repopulates(std::uint32_t gtime, unsigned nmap)
 {
     return gtime % (nmap + 100) == 0;

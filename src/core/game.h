@@ -1,13 +1,16 @@
 // The game record, its registries and the game clock.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <ctime>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "core/assert.h"
 #include "core/utils.h"
 
 constexpr int MOBUL = 100;
@@ -24,9 +27,84 @@ struct sphere;
 struct inventory;
 
 // Registries own what they hold: records refer to each other by identifier,
-// and an object lives until it is destroyed through its module.
+// and an object lives until it is destroyed through its module. They go
+// through their records in identifier order and find one through a table
+// indexed by identifier, since the game looks records up all the time.
 template <typename T>
-using registry = std::map<std::uint32_t, std::unique_ptr<T>>;
+class registry {
+public:
+    using records = std::map<std::uint32_t, std::unique_ptr<T>>;
+    using const_iterator = typename records::const_iterator;
+
+    const_iterator begin() const { return records_.begin(); }
+    const_iterator end() const { return records_.end(); }
+    auto rbegin() const { return records_.rbegin(); }
+    auto rend() const { return records_.rend(); }
+    const_iterator upper_bound(std::uint32_t id) const { return records_.upper_bound(id); }
+    std::size_t size() const { return records_.size(); }
+    bool empty() const { return records_.empty(); }
+    bool contains(std::uint32_t id) const { return find(id) != nullptr; }
+    std::size_t count(std::uint32_t id) const { return contains(id) ? 1 : 0; }
+
+    T* find(std::uint32_t id) const
+    {
+        if (id < index_.size())
+            return index_[id];
+        const auto it = records_.find(id);
+        return it == records_.end() ? nullptr : it->second.get();
+    }
+
+    // The identifier must be free.
+    void add(std::uint32_t id, std::unique_ptr<T> obj)
+    {
+        T* const record = obj.get();
+        records_.emplace(id, std::move(obj));
+        if (id >= INDEXED)
+            return;
+        if (id >= index_.size())
+            index_.resize(std::max<std::size_t>(id + 1, index_.size() * 2), nullptr);
+        index_[id] = record;
+    }
+
+    std::unique_ptr<T> remove(std::uint32_t id)
+    {
+        const auto it = records_.find(id);
+        if (it == records_.end())
+            return nullptr;
+        std::unique_ptr<T> obj = std::move(it->second);
+        records_.erase(it);
+        if (id < index_.size())
+            index_[id] = nullptr;
+        return obj;
+    }
+
+    // The record with the smallest identifier above the one given; none past the last.
+    std::pair<std::uint32_t, T*> next_after(std::uint32_t id) const
+    {
+        for (std::uint32_t n = id + 1; n < index_.size(); n++)
+            if (index_[n])
+                return {n, index_[n]};
+        const std::uint32_t beyond = std::max<std::uint32_t>(id, static_cast<std::uint32_t>(index_.size()));
+        const auto it = records_.upper_bound(beyond > id ? beyond - 1 : id);
+        return it == records_.end() ? std::pair<std::uint32_t, T*>{0, nullptr} : std::pair{it->first, it->second.get()};
+    }
+
+    void erase(std::uint32_t id) { remove(id); }
+
+    void clear()
+    {
+        records_.clear();
+        index_.clear();
+    }
+
+private:
+    // Identifiers from a damaged file may be huge: those are found in the records alone.
+    static constexpr std::uint32_t INDEXED = 1u << 18;
+
+    // Declared first, so that it outlives the records while they are destroyed.
+    std::vector<T*> index_;
+    records records_;
+};
 
 struct game {
     game();
@@ -79,7 +157,11 @@ struct game_over {
     bool saved = false;
 };
 
-map* game_map(game* g, unsigned nmap);
+inline map* game_map(game* g, unsigned nmap)
+{
+    morvu_assert(g != nullptr && nmap < MAP_MAX);
+    return g->maps[nmap].get();
+}
 
 // Registration takes ownership. With a stored identifier (loading) the object
 // keeps it and the counter rises to the largest identifier seen; a stored

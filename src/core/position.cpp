@@ -6,31 +6,6 @@
 
 #include "core/assert.h"
 
-position pos_move(position pos, direction dir)
-{
-    morvu_assert(dir > GD_NONE && dir < GD_MAX);
-
-    // Keypad layout: columns 1/4/7 step west, 3/6/9 east; rows 7-9 north, 1-3 south.
-    const int dx = (dir - 1) % 3 - 1;
-    const int dy = 1 - (dir - 1) / 3;
-
-    if ((dx < 0 && pos.x <= 0) || (dx > 0 && pos.x >= MAP_MAX_X - 1))
-        return pos_invalid;
-    if ((dy < 0 && pos.y <= 0) || (dy > 0 && pos.y >= MAP_MAX_Y - 1))
-        return pos_invalid;
-
-    pos.x = pos.x + dx;
-    pos.y = pos.y + dy;
-    return pos;
-}
-
-int pos_distance(position a, position b)
-{
-    if (a.z != b.z)
-        return INT_MAX;
-    return std::abs(a.x - b.x) + std::abs(a.y - b.y);
-}
-
 bool pos_adjacent(position a, position b)
 {
     return a.z == b.z && std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1;

@@ -2,9 +2,13 @@
 #pragma once
 
 #include <bit>
+#include <climits>
+#include <cstdlib>
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "core/assert.h"
 
 constexpr int MAP_MAX_X = 67;
 constexpr int MAP_MAX_Y = 17;
@@ -52,8 +56,33 @@ constexpr bool pos_valid(position pos)
 {
     return pos.x >= 0 && pos.x < MAP_MAX_X && pos.y >= 0 && pos.y < MAP_MAX_Y && pos.z <= 13;
 }
-position pos_move(position pos, direction dir);
-int pos_distance(position a, position b);
+// The neighbour in a direction; invalid off the map.
+inline position pos_move(position pos, direction dir)
+{
+    morvu_assert(dir > GD_NONE && dir < GD_MAX);
+
+    // Keypad layout: columns 1/4/7 step west, 3/6/9 east; rows 7-9 north, 1-3 south.
+    const int dx = (dir - 1) % 3 - 1;
+    const int dy = 1 - (dir - 1) / 3;
+
+    if ((dx < 0 && pos.x <= 0) || (dx > 0 && pos.x >= MAP_MAX_X - 1))
+        return pos_invalid;
+    if ((dy < 0 && pos.y <= 0) || (dy > 0 && pos.y >= MAP_MAX_Y - 1))
+        return pos_invalid;
+
+    pos.x = pos.x + dx;
+    pos.y = pos.y + dy;
+    return pos;
+}
+
+// City-block distance; INT_MAX across maps.
+inline int pos_distance(position a, position b)
+{
+    if (a.z != b.z)
+        return INT_MAX;
+    return std::abs(a.x - b.x) + std::abs(a.y - b.y);
+}
+
 bool pos_adjacent(position a, position b);
 direction pos_dir(position origin, position target);
 direction pos_direction(position here, position there);

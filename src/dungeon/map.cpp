@@ -23,26 +23,9 @@ const char* mt_get_desc(map_tile_t t)
     return map_tiles[t].description ? _(map_tiles[t].description) : nullptr;
 }
 
-map_tile* map_tile_at(map* m, position pos)
-{
-    morvu_assert(m != nullptr && pos_valid(pos));
-    return &m->grid[pos.y][pos.x];
-}
-
-const map_tile* map_tile_at(const map* m, position pos)
-{
-    morvu_assert(m != nullptr && pos_valid(pos));
-    return &m->grid[pos.y][pos.x];
-}
-
 inventory_ptr* map_ilist_at(map* m, position pos)
 {
     return &map_tile_at(m, pos)->ilist;
-}
-
-map_tile_t map_tiletype_at(const map* m, position pos)
-{
-    return map_tile_at(m, pos)->type;
 }
 
 void map_tiletype_set(map* m, position pos, map_tile_t type)
@@ -55,19 +38,9 @@ std::uint8_t map_timer_at(const map* m, position pos)
     return map_tile_at(m, pos)->timer;
 }
 
-trap_t map_trap_at(const map* m, position pos)
-{
-    return map_tile_at(m, pos)->trap;
-}
-
 void map_trap_set(map* m, position pos, trap_t type)
 {
     map_tile_at(m, pos)->trap = type;
-}
-
-sobject_t map_sobject_at(const map* m, position pos)
-{
-    return map_tile_at(m, pos)->sobject;
 }
 
 void map_sobject_set(map* m, position pos, sobject_t type)
@@ -104,12 +77,6 @@ void map_set_monster_at(map* m, position pos, const monster* mon)
 bool map_is_monster_at(const map* m, position pos)
 {
     return map_get_monster_at(m, pos) != nullptr;
-}
-
-bool map_pos_passable(const map* m, position pos)
-{
-    const map_tile* cell = map_tile_at(m, pos);
-    return mt_is_passable(cell->type) && so_is_passable(cell->sobject);
 }
 
 bool map_pos_transparent(const map* m, position pos)
@@ -154,16 +121,8 @@ bool monster_may_stand(const map* m, position pos, map_element_t element)
 
 bool map_ground_takes(const map* m, position pos, map_element_t element)
 {
-    switch (map_tiletype_at(m, pos)) {
-    case LT_DEEPWATER:
-        return element == LE_SWIMMING_MONSTER || element == LE_FLYING_MONSTER;
-    case LT_LAVA:
-        return element == LE_FLYING_MONSTER;
-    case LT_WALL:
-        return element == LE_XORN;
-    default:
-        return map_pos_passable(m, pos);
-    }
+    const map_tile* cell = map_tile_at(m, pos);
+    return mt_takes(cell->type, cell->sobject, element);
 }
 
 bool map_pos_validate(const map* m, position pos, map_element_t element, bool dead_end)

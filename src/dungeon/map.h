@@ -121,27 +121,52 @@ struct map {
 using map_ptr = std::unique_ptr<map>;
 
 // Cell accessors: the map must exist and the position be valid.
-map_tile* map_tile_at(map* m, position pos);
-const map_tile* map_tile_at(const map* m, position pos);
+inline map_tile* map_tile_at(map* m, position pos)
+{
+    morvu_assert(m != nullptr && pos_valid(pos));
+    return &m->grid[pos.y][pos.x];
+}
+inline const map_tile* map_tile_at(const map* m, position pos)
+{
+    morvu_assert(m != nullptr && pos_valid(pos));
+    return &m->grid[pos.y][pos.x];
+}
 inventory_ptr* map_ilist_at(map* m, position pos);
-map_tile_t map_tiletype_at(const map* m, position pos);
+inline map_tile_t map_tiletype_at(const map* m, position pos) { return map_tile_at(m, pos)->type; }
 void map_tiletype_set(map* m, position pos, map_tile_t type);
 std::uint8_t map_timer_at(const map* m, position pos);
-trap_t map_trap_at(const map* m, position pos);
+inline trap_t map_trap_at(const map* m, position pos) { return map_tile_at(m, pos)->trap; }
 void map_trap_set(map* m, position pos, trap_t type);
-sobject_t map_sobject_at(const map* m, position pos);
+inline sobject_t map_sobject_at(const map* m, position pos) { return map_tile_at(m, pos)->sobject; }
 void map_sobject_set(map* m, position pos, sobject_t type);
 colour_t map_spill_at(const map* m, position pos);
 void map_spill_set(map* m, position pos, colour_t colour);
 monster* map_get_monster_at(const map* m, position pos);
 void map_set_monster_at(map* m, position pos, const monster* mon);
 bool map_is_monster_at(const map* m, position pos);
-bool map_pos_passable(const map* m, position pos);
+inline bool map_pos_passable(const map* m, position pos)
+{
+    const map_tile* cell = map_tile_at(m, pos);
+    return mt_is_passable(cell->type) && so_is_passable(cell->sobject);
+}
 bool map_pos_transparent(const map* m, position pos);
 
 bool map_pos_validate(const map* m, position pos, map_element_t element, bool dead_end);
 // The ground part of the monster placement rule, whoever stands on the cell.
 bool map_ground_takes(const map* m, position pos, map_element_t element);
+constexpr bool mt_takes(map_tile_t type, sobject_t sobject, map_element_t element)
+{
+    switch (type) {
+    case LT_DEEPWATER:
+        return element == LE_SWIMMING_MONSTER || element == LE_FLYING_MONSTER;
+    case LT_LAVA:
+        return element == LE_FLYING_MONSTER;
+    case LT_WALL:
+        return element == LE_XORN;
+    default:
+        return mt_is_passable(type) && so_is_passable(sobject);
+    }
+}
 position map_find_space(const map* m, map_element_t element, bool dead_end);
 position map_find_space_in(const map* m, rectangle rect, map_element_t element, bool dead_end);
 position map_find_sobject(const map* m, sobject_t sobject);

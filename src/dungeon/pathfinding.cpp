@@ -21,9 +21,13 @@ constexpr int GRID_CELLS = GRID_W * (MAP_MAX_Y + 2);
 
 // The order in which a cell's neighbours are handled: NE, N, NW, E, W, SE, S, SW.
 // Handling them in exactly this order is what decides between routes of equal cost.
-constexpr std::array<int, 8> neighbour_offsets = {
-    -GRID_W + 1, -GRID_W, -GRID_W - 1, 1, -1, GRID_W + 1, GRID_W, GRID_W - 1,
+struct step {
+    int dx, dy, offset;
 };
+constexpr std::array<step, 8> neighbours = {{
+    {1, -1, -GRID_W + 1}, {0, -1, -GRID_W}, {-1, -1, -GRID_W - 1}, {1, 0, 1},
+    {-1, 0, -1}, {1, 1, GRID_W + 1}, {0, 1, GRID_W}, {-1, 1, GRID_W - 1},
+}};
 
 constexpr int cell_of(position pos)
 {
@@ -81,54 +85,190 @@ struct scratch {
 
 scratch work;
 
+// The ground's share of a step's cost: 1, and 50 more for water to those who
+// neither swim nor fly, and for fire and gas to all.
+constexpr std::uint8_t ground_cost(map_tile_t ground, map_element_t kind)
+{
+    int cost = 1;
+    if (ground == LT_WATER && kind != LE_SWIMMING_MONSTER && kind != LE_FLYING_MONSTER)
+        cost += 50;
+    if (ground == LT_FIRE || ground == LT_CLOUD)
+        cost += 50;
+    return static_cast<std::uint8_t>(cost);
+}
+
 struct search {
     const map* m;
     position goal;
     map_element_t kind;
     const player* p;
     bool for_player;
+    bool spheres;
 
-    bool is_neighbour(position pos) const
+    // The cost of entering the map cell (x, y), 0 when it is no neighbour.
+    std::uint8_t entry_cost(int x, int y) const
     {
-        if (pos_identical(pos, goal))
-            return true;
-        if (p && pos_identical(pos, p->pos))
-            return false;
-        if (!morvu->spheres.empty() && sphere_at(morvu, pos))
-            return false;
-        if (for_player)
-            return mt_is_passable(p->memory[pos.z][pos.y][pos.x].type);
-        return map_ground_takes(m, pos, kind);
+        const map_tile& real = m->grid[y][x];
+        if (!for_player) {
+            const bool at_goal = x == goal.x && y == goal.y;
+            const position pos = pos_new(x, y, static_cast<int>(goal.z));
+            if (!at_goal
+                && ((p && pos_identical(pos, p->pos)) || (spheres && sphere_at(morvu, pos))
+                    || !mt_takes(real.type, real.sobject, kind)))
+                return 0;
+            int cost = ground_cost(real.type, kind);
+            if (real.m_oid && map_get_monster_at(m, pos))
+                cost += 10;
+            return static_cast<std::uint8_t>(cost);
+        }
+        return player_entry_cost(x, y, real);
     }
 
-    std::uint8_t step_cost(position pos) const
+    std::uint8_t player_entry_cost(int x, int y, const map_tile& real) const
     {
-        const map_tile& real = m->grid[pos.y][pos.x];
-        int cost = 1;
-        if (for_player && p->memory[pos.z][pos.y][pos.x].trap != TT_NONE)
+        const position pos = pos_new(x, y, static_cast<int>(goal.z));
+        const player_tile_memory& known = p->memory[goal.z][y][x];
+        if (!pos_identical(pos, goal)) {
+            if (pos_identical(pos, p->pos))
+                return 0;
+            if (spheres && sphere_at(morvu, pos))
+                return 0;
+            if (!mt_is_passable(known.type))
+                return 0;
+        }
+        int cost = ground_cost(known.type, kind);
+        if (known.trap != TT_NONE)
             cost += (real.trap == TT_TELEPORT || real.trap == TT_TRAPDOOR) ? 50 : 10;
         if (real.m_oid)
-            if (const monster* mon = map_get_monster_at(m, pos); mon && (!for_player || monster_in_sight(mon)))
+            if (const monster* mon = map_get_monster_at(m, pos); mon && monster_in_sight(mon))
                 cost += 10;
-        const map_tile_t ground = for_player ? p->memory[pos.z][pos.y][pos.x].type : real.type;
-        if (ground == LT_WATER && kind != LE_SWIMMING_MONSTER && kind != LE_FLYING_MONSTER)
-            cost += 50;
-        if (ground == LT_FIRE || ground == LT_CLOUD)
-            cost += 50;
         return static_cast<std::uint8_t>(cost);
     }
+};
 
-    // The cost of entering a cell outside the map is 0: it is no neighbour.
-    std::uint8_t entry_cost(int cell) const
+// Which cells a kind of mover could reach at all: the parts of the map that
+// map_ground_takes joins, from the ground and the objects of the cells alone.
+// The player and the spheres only ever close cells, so goals in another part
+// cannot be reached; a search asks before it floods a whole part in vain.
+class reach_parts {
+public:
+    bool may_reach(const map* m, position start, position goal, map_element_t kind)
     {
-        const int x = cell % GRID_W - 1;
-        const int y = cell / GRID_W - 1;
-        if (x < 0 || y < 0 || x >= MAP_MAX_X || y >= MAP_MAX_Y)
-            return 0;
-        const position pos = pos_new(x, y, static_cast<int>(goal.z));
-        return is_neighbour(pos) ? step_cost(pos) : 0;
+        if (std::abs(start.x - goal.x) <= 1 && std::abs(start.y - goal.y) <= 1)
+            return true;
+        refresh(m);
+        if (!labelled_[kind])
+            label(m, kind);
+        const auto& part = parts_[kind];
+        std::array<std::uint16_t, 8> around{};
+        std::size_t count = 0;
+        for_each_around(start, [&](int idx) {
+            if (part[idx])
+                around[count++] = part[idx];
+        });
+        bool found = false;
+        for_each_around(goal, [&](int idx) {
+            found = found || (part[idx] && std::find(around.begin(), around.begin() + count, part[idx])
+                                               != around.begin() + count);
+        });
+        return found;
+    }
+
+private:
+    static constexpr int CELLS = MAP_MAX_X * MAP_MAX_Y;
+
+    // What map_ground_takes reads of every cell when the parts were labelled.
+    std::array<std::uint16_t, CELLS> ground_{};
+    std::array<std::array<std::uint16_t, CELLS>, LE_MAX> parts_{};
+    std::array<bool, LE_MAX> labelled_{};
+    std::array<std::uint16_t, CELLS> stack_{};
+
+    template <typename F> static void for_each_around(position pos, F&& f)
+    {
+        for (int y = std::max(pos.y - 1, 0); y <= std::min(pos.y + 1, MAP_MAX_Y - 1); y++)
+            for (int x = std::max(pos.x - 1, 0); x <= std::min(pos.x + 1, MAP_MAX_X - 1); x++)
+                if (x != pos.x || y != pos.y)
+                    f(y * MAP_MAX_X + x);
+    }
+
+    void refresh(const map* m)
+    {
+        bool changed = false;
+        for (int y = 0; y < MAP_MAX_Y; y++)
+            for (int x = 0; x < MAP_MAX_X; x++) {
+                const map_tile& cell = m->grid[y][x];
+                const auto ground = static_cast<std::uint16_t>(cell.type | cell.sobject << 8);
+                std::uint16_t& known = ground_[y * MAP_MAX_X + x];
+                changed = changed || known != ground;
+                known = ground;
+            }
+        if (changed)
+            labelled_.fill(false);
+    }
+
+    void label(const map* m, map_element_t kind)
+    {
+        auto& part = parts_[kind];
+        for (int idx = 0; idx < CELLS; idx++) {
+            const map_tile& cell = m->grid[idx / MAP_MAX_X][idx % MAP_MAX_X];
+            part[idx] = mt_takes(cell.type, cell.sobject, kind) ? 0 : 0xffff;
+        }
+        std::uint16_t next = 1;
+        for (int seed = 0; seed < CELLS; seed++) {
+            if (part[seed])
+                continue;
+            part[seed] = next;
+            std::size_t depth = 0;
+            stack_[depth++] = static_cast<std::uint16_t>(seed);
+            while (depth > 0) {
+                const int idx = stack_[--depth];
+                for_each_around(pos_new(idx % MAP_MAX_X, idx / MAP_MAX_X, 0), [&](int n) {
+                    if (part[n] == 0) {
+                        part[n] = next;
+                        stack_[depth++] = static_cast<std::uint16_t>(n);
+                    }
+                });
+            }
+            next++;
+        }
+        for (auto& p : part)
+            if (p == 0xffff)
+                p = 0;
+        labelled_[kind] = true;
     }
 };
+
+reach_parts reach;
+
+// The searches that found no route lately. A monster that cannot reach its
+// goal tries again every turn, flooding all it can reach each time: a search
+// seen failing before asks first whether the goal has become reachable.
+class recent_failures {
+public:
+    bool contains(const map* m, position start, position goal, map_element_t kind) const
+    {
+        const failure f{m, start.val(), goal.val(), kind};
+        return std::find(failures_.begin(), failures_.end(), f) != failures_.end();
+    }
+
+    void add(const map* m, position start, position goal, map_element_t kind)
+    {
+        failures_[next_] = {m, start.val(), goal.val(), kind};
+        next_ = (next_ + 1) % failures_.size();
+    }
+
+private:
+    struct failure {
+        const map* m = nullptr;
+        std::uint32_t start = 0, goal = 0;
+        map_element_t kind = LE_MAX;
+        bool operator==(const failure&) const = default;
+    };
+    std::array<failure, 64> failures_{};
+    std::size_t next_ = 0;
+};
+
+recent_failures failed;
 
 path_ptr route_to(int goal_cell, position start, position goal)
 {
@@ -140,19 +280,21 @@ path_ptr route_to(int goal_cell, position start, position goal)
     return result;
 }
 
-} // namespace
-
-path_ptr path_find(const map* m, position start, position goal, map_element_t kind)
+// Runs the search; true when it reached the goal, whose route then leads back
+// through the parents of the cells.
+bool search_route(const map* m, position start, position goal, map_element_t kind)
 {
     morvu_assert(m != nullptr);
     morvu_assert(pos_valid(start));
     morvu_assert(pos_valid(goal));
     morvu_assert(kind < LE_MAX);
     if (start.z != goal.z)
-        return nullptr;
+        return false;
 
     const player* p = morvu->p.get();
-    const search s{m, goal, kind, p, p && pos_identical(start, p->pos)};
+    const search s{m, goal, kind, p, p && pos_identical(start, p->pos), !morvu->spheres.empty()};
+    if (!s.for_player && failed.contains(m, start, goal, kind) && !reach.may_reach(m, start, goal, kind))
+        return false;
     const std::uint32_t stamp = work.next_stamp();
     auto& cells = work.cells;
     auto& keys = work.keys;
@@ -182,20 +324,20 @@ path_ptr path_find(const map* m, position start, position goal, map_element_t ki
         cells[current].slot = SLOT_CLOSED;
 
         if (current == goal_cell)
-            return route_to(goal_cell, start, goal);
+            return true;
 
         const std::uint32_t g = cells[current].g;
-        for (const int offset : neighbour_offsets) {
-            const int n = current + offset;
+        const int x = current % GRID_W - 1, y = current / GRID_W - 1;
+        for (const step& d : neighbours) {
+            const int n = current + d.offset;
             cell_state& c = cells[n];
             if (c.stamp != stamp) {
+                const int nx = x + d.dx, ny = y + d.dy;
                 c.stamp = stamp;
                 c.slot = SLOT_UNSEEN;
-                c.cost = s.entry_cost(n);
-                if (c.cost) {
-                    const position pos = pos_of(n, goal.z);
-                    c.h = static_cast<std::uint8_t>(std::abs(pos.x - goal.x) + std::abs(pos.y - goal.y));
-                }
+                c.cost = nx < 0 || ny < 0 || nx >= MAP_MAX_X || ny >= MAP_MAX_Y ? 0 : s.entry_cost(nx, ny);
+                if (c.cost)
+                    c.h = static_cast<std::uint8_t>(std::abs(nx - goal.x) + std::abs(ny - goal.y));
             }
             if (c.cost == 0 || c.slot == SLOT_CLOSED)
                 continue;
@@ -214,5 +356,26 @@ path_ptr path_find(const map* m, position start, position goal, map_element_t ki
             c.parent = static_cast<std::uint16_t>(current);
         }
     }
-    return nullptr;
+    if (!s.for_player)
+        failed.add(m, start, goal, kind);
+    return false;
+}
+
+} // namespace
+
+path_ptr path_find(const map* m, position start, position goal, map_element_t kind)
+{
+    return search_route(m, start, goal, kind) ? route_to(cell_of(goal), start, goal) : nullptr;
+}
+
+position path_first_step(const map* m, position start, position goal, map_element_t kind)
+{
+    if (!search_route(m, start, goal, kind))
+        return pos_invalid;
+    int c = cell_of(goal);
+    if (work.cells[c].parent == NO_PARENT)
+        return start;
+    while (work.cells[work.cells[c].parent].parent != NO_PARENT)
+        c = work.cells[c].parent;
+    return pos_of(c, goal.z);
 }

@@ -18,3 +18,6 @@ using path_ptr = std::unique_ptr<path>;
 
 // None when start and goal lie on different maps or no route exists.
 path_ptr path_find(const map* m, position start, position goal, map_element_t element);
+// The first step of path_find's route without making the route: the start when it
+// is the goal, none when there is no route.
+position path_first_step(const map* m, position start, position goal, map_element_t element);

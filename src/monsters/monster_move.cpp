@@ -668,10 +668,8 @@ position monster_find_next_pos_to(const monster* m, position dest)
     morvu_assert(pos_valid(dest));
     if (pos_identical(m->pos, dest))
         return m->pos;
-    const path_ptr route = path_find(map_of(m), m->pos, dest, monster_placement_kind(m));
-    if (!route || route->steps.empty())
-        return m->pos;
-    return route->steps.front();
+    const position step = path_first_step(map_of(m), m->pos, dest, monster_placement_kind(m));
+    return pos_valid(step) ? step : m->pos;
 }
 
 monster* monster_nearest_hostile_to(monster* m)

@@ -586,12 +586,6 @@ int monster_exp(const monster* m)
     return monster_data[m->type].size;
 }
 
-std::uint32_t monster_flags(const monster* m, std::uint32_t flag)
-{
-    assert_monster(m);
-    return monster_data[m->type].flags & flag;
-}
-
 const char* monster_sound(const monster* m)
 {
     assert_monster(m);

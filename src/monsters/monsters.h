@@ -403,7 +403,11 @@ int monster_gold_chance(const monster* m);
 int monster_gold_amount(const monster* m);
 int monster_exp(const monster* m);
 ::size monster_size(const monster* m);
-std::uint32_t monster_flags(const monster* m, std::uint32_t flag);
+inline std::uint32_t monster_flags(const monster* m, std::uint32_t flag)
+{
+    morvu_assert(m != nullptr && m->type < MT_MAX);
+    return monster_data[m->type].flags & flag;
+}
 // Translated, or none.
 const char* monster_sound(const monster* m);
 // Speed and intelligence after speed, heroism, slowness and dizziness.

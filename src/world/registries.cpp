@@ -52,27 +52,15 @@ std::uint32_t registry_add(registry<T>& reg, std::uint32_t& max_id, std::unique_
     morvu_assert(!reg.contains(id));
     max_id = std::max(max_id, id);
     obj->oid = id;
-    reg.emplace(id, std::move(obj));
+    reg.add(id, std::move(obj));
     return id;
-}
-
-template <typename T>
-std::unique_ptr<T> registry_remove(registry<T>& reg, std::uint32_t id)
-{
-    auto it = reg.find(id);
-    if (it == reg.end())
-        return nullptr;
-    std::unique_ptr<T> obj = std::move(it->second);
-    reg.erase(it);
-    return obj;
 }
 
 template <typename T>
 T* registry_find(const registry<T>& reg, std::uint32_t id)
 {
     morvu_assert(id != 0);
-    auto it = reg.find(id);
-    return it == reg.end() ? nullptr : it->second.get();
+    return reg.find(id);
 }
 
 } // namespace
@@ -98,19 +86,19 @@ std::uint32_t game_monster_register(game* g, std::unique_ptr<monster> m, std::ui
 std::unique_ptr<item> game_item_unregister(game* g, std::uint32_t id)
 {
     morvu_assert(g != nullptr);
-    return registry_remove(g->items, id);
+    return g->items.remove(id);
 }
 
 std::unique_ptr<effect> game_effect_unregister(game* g, std::uint32_t id)
 {
     morvu_assert(g != nullptr);
-    return registry_remove(g->effects, id);
+    return g->effects.remove(id);
 }
 
 std::unique_ptr<monster> game_monster_unregister(game* g, std::uint32_t id)
 {
     morvu_assert(g != nullptr);
-    return registry_remove(g->monsters, id);
+    return g->monsters.remove(id);
 }
 
 item* game_item_get(const game* g, std::uint32_t id)

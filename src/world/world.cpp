@@ -44,18 +44,13 @@ std::string name_cut(std::string name)
 void monsters_sweep(game* g)
 {
     const std::uint32_t last = g->monster_max_id;
-    auto it = g->monsters.begin();
-    while (it != g->monsters.end() && it->first <= last) {
-        const std::uint32_t id = it->first;
-        const std::size_t count = g->monsters.size();
-        const std::uint32_t issued = g->monster_max_id;
-        if (monster* m = it->second.get(); m->hp > 0)
+    for (std::uint32_t id = 0;;) {
+        const auto [next, m] = g->monsters.next_after(id);
+        if (!m || next > last)
+            return;
+        id = next;
+        if (m->hp > 0)
             monster_move(m);
-        // A birth or a destruction may have removed the entry under it: find the next one anew.
-        if (g->monsters.size() == count && g->monster_max_id == issued)
-            ++it;
-        else
-            it = g->monsters.upper_bound(id);
     }
 }
 

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <tuple>
+#include <vector>
 
 #include "combat/effects.h"
 #include "dungeon/map.h"
@@ -216,4 +219,45 @@ TEST_F(Game, EmptiedLevelsAreRepopulatedOnTheirTurn)
     game_spin_the_wheel(morvu);
     EXPECT_GT(game_map(morvu, 1)->mcount, 0u);
     EXPECT_EQ(game_map(morvu, 2)->mcount, 0u);
+}
+
+// A registry finds records by identifier, also identifiers from a damaged file far
+// above any the game issues, and goes through them in identifier order.
+TEST(Registry, FindsAndOrdersSmallAndHugeIdentifiers)
+{
+    registry<int> reg;
+    const std::uint32_t ids[] = {7, 3, 4000000000u, 1u << 18, (1u << 18) - 1, 12};
+    for (const std::uint32_t id : ids)
+        reg.add(id, std::make_unique<int>(static_cast<int>(id % 1000)));
+    EXPECT_EQ(reg.size(), std::size(ids));
+    for (const std::uint32_t id : ids) {
+        ASSERT_NE(reg.find(id), nullptr) << id;
+        EXPECT_EQ(*reg.find(id), static_cast<int>(id % 1000));
+    }
+    EXPECT_EQ(reg.find(5), nullptr);
+    EXPECT_EQ(reg.find(13), nullptr);
+    EXPECT_EQ(reg.find(4000000001u), nullptr);
+
+    const auto order = [&reg] {
+        std::vector<std::uint32_t> seen, walked;
+        for (const auto& [id, record] : reg)
+            seen.push_back(id);
+        for (auto [id, record] = reg.next_after(0); record; std::tie(id, record) = reg.next_after(id))
+            walked.push_back(id);
+        EXPECT_EQ(seen, walked);
+        return walked;
+    };
+    EXPECT_EQ(order(), (std::vector<std::uint32_t>{3, 7, 12, (1u << 18) - 1, 1u << 18, 4000000000u}));
+
+    EXPECT_NE(reg.remove(7), nullptr);
+    EXPECT_NE(reg.remove(1u << 18), nullptr);
+    EXPECT_EQ(reg.remove(7), nullptr);
+    EXPECT_EQ(reg.find(7), nullptr);
+    EXPECT_EQ(reg.find(1u << 18), nullptr);
+    EXPECT_EQ(order(), (std::vector<std::uint32_t>{3, 12, (1u << 18) - 1, 4000000000u}));
+
+    reg.clear();
+    EXPECT_TRUE(reg.empty());
+    EXPECT_EQ(reg.find(3), nullptr);
+    EXPECT_EQ(reg.next_after(0).second, nullptr);
 }

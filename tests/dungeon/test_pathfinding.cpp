@@ -395,6 +395,9 @@ TEST_F(Pathfinding, GivesThePlainSearchsRoutesOnGeneratedLevels)
             SCOPED_TRACE("level " + std::to_string(level) + " pair " + std::to_string(pair));
             const auto fast = fast_path_find(lm, from, to, element);
             ASSERT_EQ(show(fast), show(plain_path_find(lm, from, to, element)));
+            const position first = path_first_step(lm, from, to, element);
+            const position expected_first = !fast ? pos_invalid : fast->empty() ? from : fast->front();
+            EXPECT_TRUE(pos_identical(first, expected_first)) << show(fast);
             found += fast.has_value();
             p->pos = home;
         }
@@ -402,4 +405,49 @@ TEST_F(Pathfinding, GivesThePlainSearchsRoutesOnGeneratedLevels)
     morvu->spheres.clear();
     // Most pairs are connected, so the comparison is not one of empty results.
     EXPECT_GT(found, 13 * 30 / 2);
+}
+
+// A large search first looks whether the goal can be reached at all; what it
+// knows of the map must follow every change of the ground and of the doors.
+TEST_F(Pathfinding, AWayThatOpensOrClosesIsFoundAtOnce)
+{
+    // A long winding way, so that the search grows large, shut next to the goal.
+    const std::vector<std::string> rows = {
+        "S...................",
+        "###################.",
+        "....................",
+        ".###################",
+        "..................#G",
+    };
+    const position gap = at(19, 5);
+    draw(rows);
+    EXPECT_EQ(path_find(m, start, goal, LE_MONSTER), nullptr);
+    // Through the wall only for a xorn, while the others find nothing.
+    EXPECT_NE(path_find(m, start, goal, LE_XORN), nullptr);
+    EXPECT_EQ(path_find(m, start, goal, LE_FLYING_MONSTER), nullptr);
+
+    struct {
+        const char* way;
+        map_tile_t ground;
+        sobject_t door;
+        bool monster, swimmer, flyer;
+    } cases[] = {
+        {"dug", LT_FLOOR, LS_NONE, true, true, true},
+        {"a closed door", LT_FLOOR, LS_CLOSEDDOOR, false, false, false},
+        {"an open door", LT_FLOOR, LS_OPENDOOR, true, true, true},
+        {"deep water", LT_DEEPWATER, LS_NONE, false, true, true},
+        {"lava", LT_LAVA, LS_NONE, false, false, true},
+        {"walled again", LT_WALL, LS_NONE, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        map_tiletype_set(m, gap, c.ground);
+        map_sobject_set(m, gap, c.door);
+        EXPECT_EQ(path_find(m, start, goal, LE_MONSTER) != nullptr, c.monster);
+        EXPECT_EQ(path_find(m, start, goal, LE_SWIMMING_MONSTER) != nullptr, c.swimmer);
+        EXPECT_EQ(path_find(m, start, goal, LE_FLYING_MONSTER) != nullptr, c.flyer);
+        EXPECT_NE(path_find(m, start, goal, LE_XORN), nullptr);
+        for (const map_element_t kind : {LE_MONSTER, LE_SWIMMING_MONSTER, LE_FLYING_MONSTER})
+            EXPECT_EQ(show(fast_path_find(m, start, goal, kind)), show(plain_path_find(m, start, goal, kind)));
+    }
 }
