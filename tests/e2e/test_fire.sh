@@ -148,7 +148,8 @@ monster_beside() {
 
 preset_character
 LINES_E2E=40
-start_game
+# A fixed seed, so that the levels surely hold a launcher with its ammunition.
+start_game --seed 1
 begin_new_game
 enter_wizard_mode
 keys C-f

@@ -46,7 +46,8 @@ pick_up_here() {
 }
 
 preset_character
-start_game
+# A fixed seed, so that the game is the same from run to run.
+start_game --seed 1
 begin_new_game
 
 # The pack, sorted by type under header lines, with the selected item's details.

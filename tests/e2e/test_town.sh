@@ -77,7 +77,8 @@ wizard_walk() {
 
 preset_character
 LINES_E2E=40
-start_game
+# A fixed seed, so that no monster of V3 keeps the script from the cure.
+start_game --seed 2
 begin_new_game
 enter_wizard_mode
 keys '*'
