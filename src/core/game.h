@@ -40,7 +40,6 @@ public:
     const_iterator end() const { return records_.end(); }
     auto rbegin() const { return records_.rbegin(); }
     auto rend() const { return records_.rend(); }
-    const_iterator upper_bound(std::uint32_t id) const { return records_.upper_bound(id); }
     std::size_t size() const { return records_.size(); }
     bool empty() const { return records_.empty(); }
     bool contains(std::uint32_t id) const { return find(id) != nullptr; }
@@ -84,8 +83,9 @@ public:
         for (std::uint32_t n = id + 1; n < index_.size(); n++)
             if (index_[n])
                 return {n, index_[n]};
-        const std::uint32_t beyond = std::max<std::uint32_t>(id, static_cast<std::uint32_t>(index_.size()));
-        const auto it = records_.upper_bound(beyond > id ? beyond - 1 : id);
+        // Every identifier below the table's end is in the table: ask the records past it.
+        const auto scanned = std::max<std::uint32_t>(id, index_.empty() ? 0 : static_cast<std::uint32_t>(index_.size() - 1));
+        const auto it = records_.upper_bound(scanned);
         return it == records_.end() ? std::pair<std::uint32_t, T*>{0, nullptr} : std::pair{it->first, it->second.get()};
     }
 

@@ -106,41 +106,23 @@ struct search {
     bool spheres;
 
     // The cost of entering the map cell (x, y), 0 when it is no neighbour.
+    // The player plans by what they remember of the ground and of traps.
     std::uint8_t entry_cost(int x, int y) const
     {
-        const map_tile& real = m->grid[y][x];
-        if (!for_player) {
-            const bool at_goal = x == goal.x && y == goal.y;
-            const position pos = pos_new(x, y, static_cast<int>(goal.z));
-            if (!at_goal
-                && ((p && pos_identical(pos, p->pos)) || (spheres && sphere_at(morvu, pos))
-                    || !mt_takes(real.type, real.sobject, kind)))
-                return 0;
-            int cost = ground_cost(real.type, kind);
-            if (real.m_oid && map_get_monster_at(m, pos))
-                cost += 10;
-            return static_cast<std::uint8_t>(cost);
-        }
-        return player_entry_cost(x, y, real);
-    }
-
-    std::uint8_t player_entry_cost(int x, int y, const map_tile& real) const
-    {
         const position pos = pos_new(x, y, static_cast<int>(goal.z));
-        const player_tile_memory& known = p->memory[goal.z][y][x];
+        const map_tile& real = m->grid[y][x];
+        const player_tile_memory* known = for_player ? &p->memory[goal.z][y][x] : nullptr;
         if (!pos_identical(pos, goal)) {
-            if (pos_identical(pos, p->pos))
+            if ((p && pos_identical(pos, p->pos)) || (spheres && sphere_at(morvu, pos)))
                 return 0;
-            if (spheres && sphere_at(morvu, pos))
-                return 0;
-            if (!mt_is_passable(known.type))
+            if (known ? !mt_is_passable(known->type) : !mt_takes(real.type, real.sobject, kind))
                 return 0;
         }
-        int cost = ground_cost(known.type, kind);
-        if (known.trap != TT_NONE)
+        int cost = ground_cost(known ? known->type : real.type, kind);
+        if (known && known->trap != TT_NONE)
             cost += (real.trap == TT_TELEPORT || real.trap == TT_TRAPDOOR) ? 50 : 10;
         if (real.m_oid)
-            if (const monster* mon = map_get_monster_at(m, pos); mon && monster_in_sight(mon))
+            if (const monster* mon = map_get_monster_at(m, pos); mon && (!known || monster_in_sight(mon)))
                 cost += 10;
         return static_cast<std::uint8_t>(cost);
     }
