@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <vector>
 
 #include "bot_ask.h"
@@ -113,19 +115,46 @@ bool remembered_passable(const player* p, position pos)
 // A remembered cell on the edge of the unknown, where exploring goes on; none when all is known.
 position frontier(bot_player& b, const player* p)
 {
-    std::vector<position> edge;
-    const auto& known = p->memory[p->pos.z];
-    for (int y = 0; y < MAP_MAX_Y; y++)
-        for (int x = 0; x < MAP_MAX_X; x++) {
-            if (!mt_is_passable(known[y][x].type))
-                continue;
-            bool unknown_near = false;
-            for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, MAP_MAX_Y - 1); ny++)
-                for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, MAP_MAX_X - 1); nx++)
-                    unknown_near = unknown_near || known[ny][nx].type == LT_NONE;
-            if (unknown_near)
-                edge.push_back(pos_new(x, y, p->pos.z));
+    // A row of the map as bits, x below 64 in lo and the rest in hi.
+    struct row {
+        std::uint64_t lo = 0, hi = 0;
+        void set(int x) { (x < 64 ? lo : hi) |= std::uint64_t{1} << (x % 64); }
+        row operator|(const row& o) const { return {lo | o.lo, hi | o.hi}; }
+        row operator&(const row& o) const { return {lo & o.lo, hi & o.hi}; }
+        // Each cell with its neighbours to either side.
+        row widened() const
+        {
+            constexpr std::uint64_t hi_mask = (std::uint64_t{1} << (MAP_MAX_X - 64)) - 1;
+            return {lo | lo << 1 | lo >> 1 | hi << 63, (hi | hi << 1 | hi >> 1 | lo >> 63) & hi_mask};
         }
+    };
+    static_assert(MAP_MAX_X > 64 && MAP_MAX_X <= 128);
+
+    const auto& known = p->memory[p->pos.z];
+    std::array<row, MAP_MAX_Y> unknown_beside{}, passable{};
+    for (int y = 0; y < MAP_MAX_Y; y++) {
+        row unknown;
+        for (int x = 0; x < MAP_MAX_X; x++) {
+            if (known[y][x].type == LT_NONE)
+                unknown.set(x);
+            else if (mt_is_passable(known[y][x].type))
+                passable[y].set(x);
+        }
+        unknown_beside[y] = unknown.widened();
+    }
+    std::vector<position> edge;
+    for (int y = 0; y < MAP_MAX_Y; y++) {
+        row near = unknown_beside[y];
+        if (y > 0)
+            near = near | unknown_beside[y - 1];
+        if (y + 1 < MAP_MAX_Y)
+            near = near | unknown_beside[y + 1];
+        const row cells = near & passable[y];
+        for (std::uint64_t bits = cells.lo; bits; bits &= bits - 1)
+            edge.push_back(pos_new(std::countr_zero(bits), y, p->pos.z));
+        for (std::uint64_t bits = cells.hi; bits; bits &= bits - 1)
+            edge.push_back(pos_new(64 + std::countr_zero(bits), y, p->pos.z));
+    }
     if (edge.empty())
         return pos_invalid;
     return edge[b.rng.below(static_cast<unsigned>(edge.size()))];

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <ctime>
 #include <map>
@@ -60,9 +61,12 @@ public:
         records_.emplace(id, std::move(obj));
         if (id >= INDEXED)
             return;
-        if (id >= index_.size())
+        if (id >= index_.size()) {
             index_.resize(std::max<std::size_t>(id + 1, index_.size() * 2), nullptr);
+            used_.resize((index_.size() + 63) / 64, 0);
+        }
         index_[id] = record;
+        used_[id / 64] |= std::uint64_t{1} << (id % 64);
     }
 
     std::unique_ptr<T> remove(std::uint32_t id)
@@ -72,17 +76,22 @@ public:
             return nullptr;
         std::unique_ptr<T> obj = std::move(it->second);
         records_.erase(it);
-        if (id < index_.size())
+        if (id < index_.size()) {
             index_[id] = nullptr;
+            used_[id / 64] &= ~(std::uint64_t{1} << (id % 64));
+        }
         return obj;
     }
 
     // The record with the smallest identifier above the one given; none past the last.
     std::pair<std::uint32_t, T*> next_after(std::uint32_t id) const
     {
-        for (std::uint32_t n = id + 1; n < index_.size(); n++)
-            if (index_[n])
-                return {n, index_[n]};
+        // The table's identifiers in use are found 64 at a time.
+        for (std::uint64_t n = std::uint64_t{id} + 1; n / 64 < used_.size(); n = (n / 64 + 1) * 64)
+            if (const std::uint64_t bits = used_[n / 64] & (~std::uint64_t{0} << (n % 64))) {
+                const auto found = static_cast<std::uint32_t>(n / 64 * 64 + std::countr_zero(bits));
+                return {found, index_[found]};
+            }
         // Every identifier below the table's end is in the table: ask the records past it.
         const auto scanned = std::max<std::uint32_t>(id, index_.empty() ? 0 : static_cast<std::uint32_t>(index_.size() - 1));
         const auto it = records_.upper_bound(scanned);
@@ -95,6 +104,7 @@ public:
     {
         records_.clear();
         index_.clear();
+        used_.clear();
     }
 
 private:
@@ -103,6 +113,8 @@ private:
 
     // Declared first, so that it outlives the records while they are destroyed.
     std::vector<T*> index_;
+    // One bit for each entry of the table that holds a record.
+    std::vector<std::uint64_t> used_;
     records records_;
 };
 

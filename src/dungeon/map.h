@@ -173,6 +173,12 @@ position map_find_sobject(const map* m, sobject_t sobject);
 std::array<int, GD_MAX> map_get_surrounding(const map* m, position pos, sobject_t sobject);
 bool map_is_exit_at(const map* m, position pos);
 mobile_type_t map_mobile_type_at(const map* m, position pos);
+// The grounds that hurt who stands on them: acid clouds, fire, and water for
+// those who do not fly.
+constexpr bool mt_may_hurt(map_tile_t type)
+{
+    return type == LT_CLOUD || type == LT_FIRE || type == LT_WATER;
+}
 damage_ptr map_tile_damage(const map* m, position pos, bool flying);
 
 // Item predicates passed to map and inventory queries.

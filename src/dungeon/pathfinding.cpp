@@ -17,17 +17,14 @@ namespace {
 // Cells are numbered on the map grid with a one-cell border round it, so the
 // eight neighbours of a map cell are fixed offsets and the border stops the walk.
 constexpr int GRID_W = MAP_MAX_X + 2;
-constexpr int GRID_CELLS = GRID_W * (MAP_MAX_Y + 2);
+constexpr int GRID_H = MAP_MAX_Y + 2;
+constexpr int GRID_CELLS = GRID_W * GRID_H;
 
 // The order in which a cell's neighbours are handled: NE, N, NW, E, W, SE, S, SW.
 // Handling them in exactly this order is what decides between routes of equal cost.
-struct step {
-    int dx, dy, offset;
+constexpr std::array<int, 8> neighbours = {
+    -GRID_W + 1, -GRID_W, -GRID_W - 1, 1, -1, GRID_W + 1, GRID_W, GRID_W - 1,
 };
-constexpr std::array<step, 8> neighbours = {{
-    {1, -1, -GRID_W + 1}, {0, -1, -GRID_W}, {-1, -1, -GRID_W - 1}, {1, 0, 1},
-    {-1, 0, -1}, {1, 1, GRID_W + 1}, {0, 1, GRID_W}, {-1, 1, GRID_W - 1},
-}};
 
 constexpr int cell_of(position pos)
 {
@@ -38,6 +35,25 @@ constexpr position pos_of(int cell, unsigned z)
 {
     return pos_new(cell % GRID_W - 1, cell / GRID_W - 1, static_cast<int>(z));
 }
+
+constexpr bool on_border(int cell)
+{
+    const int x = cell % GRID_W, y = cell / GRID_W;
+    return x == 0 || y == 0 || x == GRID_W - 1 || y == GRID_H - 1;
+}
+
+// The map coordinates of every cell, so that a search never divides.
+struct cell_coordinates {
+    std::array<std::int8_t, GRID_CELLS> x{}, y{};
+};
+constexpr cell_coordinates coordinates = [] {
+    cell_coordinates c;
+    for (int cell = 0; cell < GRID_CELLS; cell++) {
+        c.x[cell] = static_cast<std::int8_t>(cell % GRID_W - 1);
+        c.y[cell] = static_cast<std::int8_t>(cell / GRID_W - 1);
+    }
+    return c;
+}();
 
 // An open element's key is its f score above its slot in the open array, so the
 // smallest key is the element with the lowest f that comes first in the array.
@@ -50,16 +66,19 @@ static_assert(static_cast<std::uint64_t>(MAP_MAX_X * MAP_MAX_Y * MAX_STEP_COST +
               < (1u << (32 - SLOT_BITS)));
 
 constexpr std::uint16_t SLOT_UNSEEN = 0xffff;
-constexpr std::uint16_t SLOT_CLOSED = 0xfffe;
 constexpr std::uint16_t NO_PARENT = 0xffff;
+// The border's stamp, above every search's: the border is never stale, so it
+// always counts as seen and, with its cost of 0, as no neighbour.
+constexpr std::uint32_t BORDER_STAMP = 0xffffffff;
 
 struct cell_state {
-    // The search that last touched the cell; the other fields are stale otherwise.
+    // The search that last touched the cell; the other fields are stale when it
+    // is below the current search's.
     std::uint32_t stamp;
     std::uint32_t g;
     std::uint16_t parent;
     std::uint16_t slot;
-    // The cost of entering the cell, 0 when it is no neighbour.
+    // The cost of entering the cell, 0 when it is no neighbour or already closed.
     std::uint8_t cost;
     std::uint8_t h;
 };
@@ -72,11 +91,19 @@ struct scratch {
     std::array<std::uint16_t, MAP_MAX_X * MAP_MAX_Y> open{};
     std::uint32_t stamp = 0;
 
+    scratch()
+    {
+        for (int cell = 0; cell < GRID_CELLS; cell++)
+            if (on_border(cell))
+                cells[cell].stamp = BORDER_STAMP;
+    }
+
     std::uint32_t next_stamp()
     {
-        if (++stamp == 0) {
+        if (++stamp == BORDER_STAMP) {
             for (cell_state& c : cells)
-                c.stamp = 0;
+                if (c.stamp != BORDER_STAMP)
+                    c.stamp = 0;
             stamp = 1;
         }
         return stamp;
@@ -97,32 +124,45 @@ constexpr std::uint8_t ground_cost(map_tile_t ground, map_element_t kind)
     return static_cast<std::uint8_t>(cost);
 }
 
-struct search {
+// One search's view of the map; the player plans by what they remember of the
+// ground and of traps, monsters by the ground itself.
+template <bool for_player> struct search {
     const map* m;
-    position goal;
-    map_element_t kind;
     const player* p;
-    bool for_player;
+    map_element_t kind;
+    unsigned z;
+    int goal_cell;
+    // The player's cell on this map, -1 when the player is elsewhere.
+    int player_cell;
     bool spheres;
 
     // The cost of entering the map cell (x, y), 0 when it is no neighbour.
-    // The player plans by what they remember of the ground and of traps.
-    std::uint8_t entry_cost(int x, int y) const
+    std::uint8_t entry_cost(int cell, int x, int y) const
     {
-        const position pos = pos_new(x, y, static_cast<int>(goal.z));
         const map_tile& real = m->grid[y][x];
-        const player_tile_memory* known = for_player ? &p->memory[goal.z][y][x] : nullptr;
-        if (!pos_identical(pos, goal)) {
-            if ((p && pos_identical(pos, p->pos)) || (spheres && sphere_at(morvu, pos)))
+        const player_tile_memory* known = nullptr;
+        if constexpr (for_player)
+            known = &p->memory[z][y][x];
+        if (cell != goal_cell) {
+            if (cell == player_cell || (spheres && sphere_at(morvu, pos_new(x, y, static_cast<int>(z)))))
                 return 0;
-            if (known ? !mt_is_passable(known->type) : !mt_takes(real.type, real.sobject, kind))
+            if constexpr (for_player) {
+                if (!mt_is_passable(known->type))
+                    return 0;
+            } else if (!mt_takes(real.type, real.sobject, kind)) {
                 return 0;
+            }
         }
-        int cost = ground_cost(known ? known->type : real.type, kind);
-        if (known && known->trap != TT_NONE)
-            cost += (real.trap == TT_TELEPORT || real.trap == TT_TRAPDOOR) ? 50 : 10;
+        int cost = 1;
+        if constexpr (for_player) {
+            cost = ground_cost(known->type, kind);
+            if (known->trap != TT_NONE)
+                cost += (real.trap == TT_TELEPORT || real.trap == TT_TRAPDOOR) ? 50 : 10;
+        } else {
+            cost = ground_cost(real.type, kind);
+        }
         if (real.m_oid)
-            if (const monster* mon = map_get_monster_at(m, pos); mon && (!known || monster_in_sight(mon)))
+            if (const monster* mon = game_monster_get(morvu, real.m_oid); mon && (!for_player || monster_in_sight(mon)))
                 cost += 10;
         return static_cast<std::uint8_t>(cost);
     }
@@ -262,28 +302,15 @@ path_ptr route_to(int goal_cell, position start, position goal)
     return result;
 }
 
-// Runs the search; true when it reached the goal, whose route then leads back
-// through the parents of the cells.
-bool search_route(const map* m, position start, position goal, map_element_t kind)
+// The search proper, from the start cell of a fresh stamp; true when it
+// reached the goal, whose route then leads back through the parents.
+template <bool for_player> bool run_search(const search<for_player>& s, int start_cell, std::uint32_t stamp)
 {
-    morvu_assert(m != nullptr);
-    morvu_assert(pos_valid(start));
-    morvu_assert(pos_valid(goal));
-    morvu_assert(kind < LE_MAX);
-    if (start.z != goal.z)
-        return false;
-
-    const player* p = morvu->p.get();
-    const search s{m, goal, kind, p, p && pos_identical(start, p->pos), !morvu->spheres.empty()};
-    if (!s.for_player && failed.contains(m, start, goal, kind) && !reach.may_reach(m, start, goal, kind))
-        return false;
-    const std::uint32_t stamp = work.next_stamp();
     auto& cells = work.cells;
     auto& keys = work.keys;
     auto& open = work.open;
-    const int goal_cell = cell_of(goal);
+    const int goal_x = coordinates.x[s.goal_cell], goal_y = coordinates.y[s.goal_cell];
 
-    const int start_cell = cell_of(start);
     cells[start_cell] = {stamp, 0, NO_PARENT, 0, 0, 0};
     keys[0] = 0;
     open[0] = static_cast<std::uint16_t>(start_cell);
@@ -303,25 +330,24 @@ bool search_route(const map* m, position start, position goal, map_element_t kin
             keys[slot] = (keys[count] & ~SLOT_MASK) | slot;
             cells[open[slot]].slot = static_cast<std::uint16_t>(slot);
         }
-        cells[current].slot = SLOT_CLOSED;
+        // Closed: never a neighbour again.
+        cells[current].cost = 0;
 
-        if (current == goal_cell)
+        if (current == s.goal_cell)
             return true;
 
         const std::uint32_t g = cells[current].g;
-        const int x = current % GRID_W - 1, y = current / GRID_W - 1;
-        for (const step& d : neighbours) {
-            const int n = current + d.offset;
+        for (const int offset : neighbours) {
+            const int n = current + offset;
             cell_state& c = cells[n];
-            if (c.stamp != stamp) {
-                const int nx = x + d.dx, ny = y + d.dy;
+            if (c.stamp < stamp) {
+                const int x = coordinates.x[n], y = coordinates.y[n];
                 c.stamp = stamp;
                 c.slot = SLOT_UNSEEN;
-                c.cost = nx < 0 || ny < 0 || nx >= MAP_MAX_X || ny >= MAP_MAX_Y ? 0 : s.entry_cost(nx, ny);
-                if (c.cost)
-                    c.h = static_cast<std::uint8_t>(std::abs(nx - goal.x) + std::abs(ny - goal.y));
+                c.cost = s.entry_cost(n, x, y);
+                c.h = static_cast<std::uint8_t>(std::abs(x - goal_x) + std::abs(y - goal_y));
             }
-            if (c.cost == 0 || c.slot == SLOT_CLOSED)
+            if (c.cost == 0)
                 continue;
             const std::uint32_t tentative = g + c.cost;
             if (c.slot == SLOT_UNSEEN) {
@@ -338,8 +364,33 @@ bool search_route(const map* m, position start, position goal, map_element_t kin
             c.parent = static_cast<std::uint16_t>(current);
         }
     }
-    if (!s.for_player)
-        failed.add(m, start, goal, kind);
+    return false;
+}
+
+// Runs the search; true when it reached the goal, whose route then leads back
+// through the parents of the cells.
+bool search_route(const map* m, position start, position goal, map_element_t kind)
+{
+    morvu_assert(m != nullptr);
+    morvu_assert(pos_valid(start));
+    morvu_assert(pos_valid(goal));
+    morvu_assert(kind < LE_MAX);
+    if (start.z != goal.z)
+        return false;
+
+    const player* p = morvu->p.get();
+    const int player_cell = p && p->pos.z == goal.z && pos_valid(p->pos) ? cell_of(p->pos) : -1;
+    const bool spheres = !morvu->spheres.empty();
+    if (p && pos_identical(start, p->pos))
+        return run_search(search<true>{m, p, kind, goal.z, cell_of(goal), player_cell, spheres}, cell_of(start),
+                          work.next_stamp());
+
+    if (failed.contains(m, start, goal, kind) && !reach.may_reach(m, start, goal, kind))
+        return false;
+    if (run_search(search<false>{m, p, kind, goal.z, cell_of(goal), player_cell, spheres}, cell_of(start),
+                   work.next_stamp()))
+        return true;
+    failed.add(m, start, goal, kind);
     return false;
 }
 

@@ -770,7 +770,7 @@ bool monster_regenerate(monster* m, std::uint32_t gtime, int difficulty)
     if (monster_flags(m, REGENERATE) && m->hp < m->hp_max && (difficulty > 9 || gtime % (10 - difficulty) == 0))
         m->hp++;
 
-    const effect* poison = effect_get(m->effects, ET_POISON);
+    const effect* poison = m->effects.empty() ? nullptr : effect_get(m->effects, ET_POISON);
     if (!poison)
         return true;
     const long long since = static_cast<long long>(gtime) - poison->start;
@@ -818,6 +818,33 @@ std::string monster_get_fortune(const std::string& file)
     return cache.lines[rand_0n(static_cast<std::uint32_t>(cache.lines.size()))];
 }
 
+namespace {
+
+// The rest of a turn, for a monster near the player. Kept apart, so that the
+// monsters elsewhere, most of them, pass through a short function.
+[[gnu::noinline]] monster* act_near(monster* m, game* g, player* p)
+{
+    if (m->type == MT_GELATINOUSCUBE && g->gtime % 3 == 0 && m->inv)
+        inv_erode(&m->inv, IET_CORRODE, monster_in_sight(m), nullptr);
+
+    if (monster_player_visible(m)
+        || (player_effect(p, ET_AGGRAVATE_MONSTER) && pos_distance(m->pos, p->pos) <= 14))
+        monster_update_player_pos(m, p->pos);
+
+    m->movement += std::max(monster_speed(m), 0);
+    while (m->movement >= 100) {
+        m->movement -= 100;
+        if (!take_step(m))
+            return m;
+    }
+
+    if (m->lastseen != 0)
+        m->lastseen++;
+    return m;
+}
+
+} // namespace
+
 monster* monster_move(monster* m)
 {
     morvu_assert(m != nullptr && m->type < MT_MAX);
@@ -836,33 +863,19 @@ monster* monster_move(monster* m)
         m->number--;
     }
 
-    monster_effects_expire(m);
-    if (!monster_regenerate(m, g->gtime, g->difficulty))
+    // Every monster of every map comes here each turn, most of them with
+    // nothing to count down or heal and on harmless ground: those pass quickly.
+    if (!m->effects.empty())
+        monster_effects_expire(m);
+    if ((monster_flags(m, REGENERATE) || !m->effects.empty()) && !monster_regenerate(m, g->gtime, g->difficulty))
         return nullptr;
 
-    const bool flying = monster_flags(m, FLY) || monster_effect(m, ET_LEVITATION);
-    if (damage_ptr dam = map_tile_damage(map_of(m), m->pos, flying))
-        if (!(m = monster_damage_take(m, std::move(dam))))
-            return nullptr;
-
-    if (!near_player(m, p))
-        return m;
-
-    if (m->type == MT_GELATINOUSCUBE && g->gtime % 3 == 0 && m->inv)
-        inv_erode(&m->inv, IET_CORRODE, monster_in_sight(m), nullptr);
-
-    if (monster_player_visible(m)
-        || (player_effect(p, ET_AGGRAVATE_MONSTER) && pos_distance(m->pos, p->pos) <= 14))
-        monster_update_player_pos(m, p->pos);
-
-    m->movement += std::max(monster_speed(m), 0);
-    while (m->movement >= 100) {
-        m->movement -= 100;
-        if (!take_step(m))
-            return m;
+    if (const map* mp = map_of(m); mt_may_hurt(map_tiletype_at(mp, m->pos))) {
+        const bool flying = monster_flags(m, FLY) || monster_effect(m, ET_LEVITATION);
+        if (damage_ptr dam = map_tile_damage(mp, m->pos, flying))
+            if (!(m = monster_damage_take(m, std::move(dam))))
+                return nullptr;
     }
 
-    if (m->lastseen != 0)
-        m->lastseen++;
-    return m;
+    return near_player(m, p) ? act_near(m, g, p) : m;
 }

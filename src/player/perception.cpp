@@ -1,5 +1,8 @@
 // What the player sees and remembers: the field of view, the map memory, landmarks and threats.
 #include <algorithm>
+#include <bitset>
+#include <cstdint>
+#include <cstring>
 
 #include "combat/effects.h"
 #include "core/assert.h"
@@ -82,14 +85,28 @@ void remember_items(player_tile_memory& mem, const map_tile& cell)
     mem.item_colour = it ? item_colour(it) : BLACK;
 }
 
-void remember_cell(player* p, const map_tile& cell, position pos)
+// The cells of the map whose landmark is on record, which a cell seen without
+// one has to forget.
+using landmark_cells = std::bitset<MAP_MAX_X * MAP_MAX_Y>;
+
+landmark_cells landmarks_on(const player* p, unsigned z)
+{
+    landmark_cells cells;
+    if (p->sobjmem)
+        for (const player_sobject_memory& e : *p->sobjmem)
+            if (e.pos.z == z)
+                cells.set(static_cast<std::size_t>(e.pos.y * MAP_MAX_X + e.pos.x));
+    return cells;
+}
+
+void remember_cell(player* p, const map_tile& cell, position pos, const landmark_cells& landmarks)
 {
     player_tile_memory& mem = p->memory[pos.z][pos.y][pos.x];
     mem.type = cell.type;
     mem.sobject = cell.sobject;
     if (is_landmark(cell.sobject))
         player_sobject_memorize(p, cell.sobject, pos);
-    else if (p->sobjmem)
+    else if (landmarks[static_cast<std::size_t>(pos.y * MAP_MAX_X + pos.x)])
         player_sobject_forget(p, pos);
     remember_items(mem, cell);
 }
@@ -107,12 +124,24 @@ void player_update_fov(player* p)
     else
         fov_calculate(p->fv.get(), m, p->pos, sight_radius(p), infravision);
 
+    // A landmark recorded in the loop is on a cell it has passed, so the
+    // map's landmarks need looking up only once.
     const int z = static_cast<int>(p->pos.z);
+    const landmark_cells landmarks = landmarks_on(p, p->pos.z);
     const auto& seen = p->fv->data;
-    for (int y = 0; y < MAP_MAX_Y; y++)
-        for (int x = 0; x < MAP_MAX_X; x++)
-            if (seen[y][x])
-                remember_cell(p, m->grid[y][x], pos_new(x, y, z));
+    for (int y = 0; y < MAP_MAX_Y; y++) {
+        const auto& row = seen[y];
+        for (int x = 0; x < MAP_MAX_X;) {
+            // Most of a row lies out of sight: eight dark cells are passed at once.
+            if (std::uint64_t word = 0; x + 8 <= MAP_MAX_X && (std::memcpy(&word, &row[x], 8), word == 0)) {
+                x += 8;
+                continue;
+            }
+            if (row[x])
+                remember_cell(p, m->grid[y][x], pos_new(x, y, z), landmarks);
+            x++;
+        }
+    }
 }
 
 void player_sobject_memorize(player* p, sobject_t sobject, position pos)

@@ -78,12 +78,13 @@ int activity_travel_step(activity& s, player* p, const activity_view& view)
         s.travel = s.last_destination = pos_invalid;
         return turns;
     }
-    path_ptr route = path_find(game_map(morvu, p->pos.z), p->pos, s.travel, LE_GROUND);
-    if (!route || route->steps.empty()) {
+    // The route is planned anew at every step, from what the player now knows.
+    const position next = path_first_step(game_map(morvu, p->pos.z), p->pos, s.travel, LE_GROUND);
+    if (!pos_valid(next) || pos_identical(next, p->pos)) {
         s.travel = pos_invalid;
         return 0;
     }
-    const int turns = player_move(p, pos_dir(p->pos, route->steps.front()), true);
+    const int turns = player_move(p, pos_dir(p->pos, next), true);
     if (turns)
         show_step(view, p);
     else

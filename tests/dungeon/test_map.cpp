@@ -370,6 +370,12 @@ TEST_F(Map, GroundDamage)
             EXPECT_LE(dam->amount, c.high);
         }
     }
+    // The quick test of the monsters' turn must name exactly the grounds that hurt.
+    for (int t = 0; t < LT_MAX; t++) {
+        const auto ground = static_cast<map_tile_t>(t);
+        map_tiletype_set(m, at(5, 5), ground);
+        EXPECT_EQ(mt_may_hurt(ground), map_tile_damage(m, at(5, 5), false) != nullptr) << map_tile_t_string(ground);
+    }
 }
 
 TEST_F(Map, ItemSentences)

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/random.h"
@@ -357,6 +358,37 @@ TEST_F(Pathfinding, EndPoints)
     EXPECT_EQ(show(std::vector<position>(wall->steps.begin(), wall->steps.end())), show(std::vector{at(2, 1)}));
     // Walled in from the goal.
     EXPECT_EQ(path_find(m, start, goal, LE_MONSTER), nullptr);
+}
+
+// On a map open to its very edge the searches run along the edge and, for a
+// goal walled in, flood every cell up to it: no route leaves the map.
+TEST_F(Pathfinding, RoutesOnAMapOpenToItsEdgesStayOnIt)
+{
+    clear_to_floor(m);
+    for (int y = 0; y < MAP_MAX_Y; y++)
+        for (int x = 0; x < MAP_MAX_X; x++)
+            p->memory[LEVEL][y][x].type = LT_FLOOR;
+    const int right = MAP_MAX_X - 1, bottom = MAP_MAX_Y - 1;
+    const std::pair<position, position> ends[] = {
+        {at(0, 0), at(right, bottom)}, {at(right, 0), at(0, bottom)}, {at(0, 3), at(0, 12)},
+        {at(right, 12), at(right, 2)}, {at(10, 0), at(50, 0)},         {at(60, bottom), at(4, bottom)},
+    };
+    p->pos = at(30, 8);
+    for (const auto& [from, to] : ends)
+        for (const map_element_t element : {LE_MONSTER, LE_GROUND}) {
+            // LE_GROUND from the player's cell: the player's own search.
+            const position start_here = element == LE_GROUND ? p->pos : from;
+            const auto fast = fast_path_find(m, start_here, to, element);
+            ASSERT_TRUE(fast.has_value());
+            EXPECT_EQ(show(fast), show(plain_path_find(m, start_here, to, element)));
+            for (const position pos : *fast)
+                EXPECT_TRUE(pos_valid(pos)) << show(fast);
+        }
+    for (const position pos : {at(29, 7), at(30, 7), at(31, 7), at(29, 8), at(31, 8), at(29, 9), at(30, 9), at(31, 9)})
+        map_tiletype_set(m, pos, LT_WALL);
+    p->pos = at(right, bottom);
+    EXPECT_EQ(path_find(m, at(0, 0), at(30, 8), LE_MONSTER), nullptr);
+    EXPECT_EQ(path_first_step(m, at(0, 0), at(30, 8), LE_MONSTER), pos_invalid);
 }
 
 // The fast search gives the plain one's route on generated levels, for every
