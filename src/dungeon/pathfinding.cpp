@@ -153,14 +153,10 @@ template <bool for_player> struct search {
                 return 0;
             }
         }
-        int cost = 1;
-        if constexpr (for_player) {
-            cost = ground_cost(known->type, kind);
+        int cost = ground_cost(for_player ? known->type : real.type, kind);
+        if constexpr (for_player)
             if (known->trap != TT_NONE)
                 cost += (real.trap == TT_TELEPORT || real.trap == TT_TRAPDOOR) ? 50 : 10;
-        } else {
-            cost = ground_cost(real.type, kind);
-        }
         if (real.m_oid)
             if (const monster* mon = game_monster_get(morvu, real.m_oid); mon && (!for_player || monster_in_sight(mon)))
                 cost += 10;

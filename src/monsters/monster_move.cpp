@@ -770,7 +770,7 @@ bool monster_regenerate(monster* m, std::uint32_t gtime, int difficulty)
     if (monster_flags(m, REGENERATE) && m->hp < m->hp_max && (difficulty > 9 || gtime % (10 - difficulty) == 0))
         m->hp++;
 
-    const effect* poison = m->effects.empty() ? nullptr : effect_get(m->effects, ET_POISON);
+    const effect* poison = effect_get(m->effects, ET_POISON);
     if (!poison)
         return true;
     const long long since = static_cast<long long>(gtime) - poison->start;
