@@ -43,7 +43,8 @@ printf 'XDG_DOCUMENTS_DIR="$HOME/Papers"\n' > "$XDG_CONFIG_HOME/user-dirs.dirs"
 docs="$HOME/Papers"
 
 # Without wizard mode the way down is walked: travel to the cavern entrance, then down.
-start_game
+# A fixed seed, so that the way and the monsters on D1 are the same in every run.
+start_game --seed 4
 begin_new_game
 set -- $(glyph_cells O)
 [ $# -eq 2 ] || fail "no cavern entrance in town"
