@@ -65,49 +65,35 @@ static_assert(MAP_MAX_X * MAP_MAX_Y <= SLOT_MASK);
 static_assert(static_cast<std::uint64_t>(MAP_MAX_X * MAP_MAX_Y * MAX_STEP_COST + MAP_MAX_X + MAP_MAX_Y)
               < (1u << (32 - SLOT_BITS)));
 
-constexpr std::uint16_t SLOT_UNSEEN = 0xffff;
 constexpr std::uint16_t NO_PARENT = 0xffff;
-// The border's stamp, above every search's: the border is never stale, so it
-// always counts as seen and, with its cost of 0, as no neighbour.
-constexpr std::uint32_t BORDER_STAMP = 0xffffffff;
 
-struct cell_state {
-    // The search that last touched the cell; the other fields are stale when it
-    // is below the current search's.
-    std::uint32_t stamp;
-    std::uint32_t g;
-    std::uint16_t parent;
-    std::uint16_t slot;
-    // The cost of entering the cell, 0 when it is no neighbour or already closed.
-    std::uint8_t cost;
-    std::uint8_t h;
-};
+// A cell's state in the running search, the one byte the neighbour loop tests
+// first: not yet seen, closed (or no neighbour at all), or open with this cost
+// of entering it. A cell seen as a neighbour is opened at once, so a cost
+// means open.
+constexpr std::uint8_t UNSEEN = 0;
+constexpr std::uint8_t CLOSED = 0xff;
+static_assert(MAX_STEP_COST < CLOSED);
+
+// Every search starts from this: the border closed, the map cells unseen.
+constexpr std::array<std::uint8_t, GRID_CELLS> fresh_state = [] {
+    std::array<std::uint8_t, GRID_CELLS> s{};
+    for (int cell = 0; cell < GRID_CELLS; cell++)
+        s[cell] = on_border(cell) ? CLOSED : UNSEEN;
+    return s;
+}();
 
 // Working memory shared by all searches, so a search allocates nothing but its
-// route. The stamps make every search start from untouched cells.
+// route. Only the state is reset; the other fields of a cell are written when
+// the search first opens it.
 struct scratch {
-    std::array<cell_state, GRID_CELLS> cells{};
+    std::array<std::uint8_t, GRID_CELLS> state{};
+    std::array<std::uint8_t, GRID_CELLS> h{};
+    std::array<std::uint16_t, GRID_CELLS> slot{};
+    std::array<std::uint16_t, GRID_CELLS> parent{};
+    std::array<std::uint32_t, GRID_CELLS> g{};
     std::array<std::uint32_t, MAP_MAX_X * MAP_MAX_Y> keys{};
     std::array<std::uint16_t, MAP_MAX_X * MAP_MAX_Y> open{};
-    std::uint32_t stamp = 0;
-
-    scratch()
-    {
-        for (int cell = 0; cell < GRID_CELLS; cell++)
-            if (on_border(cell))
-                cells[cell].stamp = BORDER_STAMP;
-    }
-
-    std::uint32_t next_stamp()
-    {
-        if (++stamp == BORDER_STAMP) {
-            for (cell_state& c : cells)
-                if (c.stamp != BORDER_STAMP)
-                    c.stamp = 0;
-            stamp = 1;
-        }
-        return stamp;
-    }
 };
 
 scratch work;
@@ -124,43 +110,92 @@ constexpr std::uint8_t ground_cost(map_tile_t ground, map_element_t kind)
     return static_cast<std::uint8_t>(cost);
 }
 
+// The ground's share of entering a cell other than the goal, 0 when the mover
+// may not: for monsters by the ground and object of the cell, for the player
+// by the remembered ground alone. Tables, so the search asks one question.
+using monster_ground_table = std::array<std::array<std::array<std::uint8_t, LS_MAX>, LT_MAX>, LE_MAX>;
+constexpr monster_ground_table monster_ground = [] {
+    monster_ground_table t{};
+    for (int kind = 0; kind < LE_MAX; kind++)
+        for (int type = 0; type < LT_MAX; type++)
+            for (int object = 0; object < LS_MAX; object++) {
+                const auto k = static_cast<map_element_t>(kind);
+                const auto ground = static_cast<map_tile_t>(type);
+                t[kind][type][object] =
+                    mt_takes(ground, static_cast<sobject_t>(object), k) ? ground_cost(ground, k) : 0;
+            }
+    return t;
+}();
+
+using player_ground_table = std::array<std::array<std::uint8_t, LT_MAX>, LE_MAX>;
+constexpr player_ground_table player_ground = [] {
+    player_ground_table t{};
+    for (int kind = 0; kind < LE_MAX; kind++)
+        for (int type = 0; type < LT_MAX; type++) {
+            const auto ground = static_cast<map_tile_t>(type);
+            t[kind][type] = mt_is_passable(ground) ? ground_cost(ground, static_cast<map_element_t>(kind)) : 0;
+        }
+    return t;
+}();
+
 // One search's view of the map; the player plans by what they remember of the
-// ground and of traps, monsters by the ground itself.
+// ground and of traps, monsters by the ground itself. The player's cell and the
+// spheres' are closed before the search starts, so they are no neighbours.
 template <bool for_player> struct search {
     const map* m;
     const player* p;
     map_element_t kind;
     unsigned z;
     int goal_cell;
-    // The player's cell on this map, -1 when the player is elsewhere.
-    int player_cell;
-    bool spheres;
 
-    // The cost of entering the map cell (x, y), 0 when it is no neighbour.
-    std::uint8_t entry_cost(int cell, int x, int y) const
+    // The cost of entering the map cell (x, y), the goal excepted; 0 when it is
+    // no neighbour.
+    std::uint8_t entry_cost(int x, int y) const
     {
         const map_tile& real = m->grid[y][x];
-        const player_tile_memory* known = nullptr;
-        if constexpr (for_player)
-            known = &p->memory[z][y][x];
-        if (cell != goal_cell) {
-            if (cell == player_cell || (spheres && sphere_at(morvu, pos_new(x, y, static_cast<int>(z)))))
+        int cost;
+        if constexpr (for_player) {
+            const player_tile_memory& known = p->memory[z][y][x];
+            cost = player_ground[kind][known.type];
+            if (cost == 0)
                 return 0;
-            if constexpr (for_player) {
-                if (!mt_is_passable(known->type))
-                    return 0;
-            } else if (!mt_takes(real.type, real.sobject, kind)) {
+            cost += trap_cost(known, real);
+        } else {
+            cost = monster_ground[kind][real.type][real.sobject];
+            if (cost == 0)
                 return 0;
-            }
         }
-        int cost = ground_cost(for_player ? known->type : real.type, kind);
-        if constexpr (for_player)
-            if (known->trap != TT_NONE)
-                cost += (real.trap == TT_TELEPORT || real.trap == TT_TRAPDOOR) ? 50 : 10;
-        if (real.m_oid)
-            if (const monster* mon = game_monster_get(morvu, real.m_oid); mon && (!for_player || monster_in_sight(mon)))
-                cost += 10;
-        return static_cast<std::uint8_t>(cost);
+        return static_cast<std::uint8_t>(cost + monster_cost(real));
+    }
+
+    // The goal is always a neighbour, whatever its ground.
+    std::uint8_t goal_cost() const
+    {
+        const int x = coordinates.x[goal_cell], y = coordinates.y[goal_cell];
+        const map_tile& real = m->grid[y][x];
+        int cost;
+        if constexpr (for_player) {
+            const player_tile_memory& known = p->memory[z][y][x];
+            cost = ground_cost(known.type, kind) + trap_cost(known, real);
+        } else {
+            cost = ground_cost(real.type, kind);
+        }
+        return static_cast<std::uint8_t>(cost + monster_cost(real));
+    }
+
+    static int trap_cost(const player_tile_memory& known, const map_tile& real)
+    {
+        if (known.trap == TT_NONE)
+            return 0;
+        return (real.trap == TT_TELEPORT || real.trap == TT_TRAPDOOR) ? 50 : 10;
+    }
+
+    static int monster_cost(const map_tile& real)
+    {
+        if (!real.m_oid)
+            return 0;
+        const monster* mon = game_monster_get(morvu, real.m_oid);
+        return mon && (!for_player || monster_in_sight(mon)) ? 10 : 0;
     }
 };
 
@@ -293,21 +328,28 @@ path_ptr route_to(int goal_cell, position start, position goal)
     auto result = std::make_unique<path>();
     result->start = start;
     result->goal = goal;
-    for (int c = goal_cell; work.cells[c].parent != NO_PARENT; c = work.cells[c].parent)
+    for (int c = goal_cell; work.parent[c] != NO_PARENT; c = work.parent[c])
         result->steps.push_front(pos_of(c, goal.z));
     return result;
 }
 
-// The search proper, from the start cell of a fresh stamp; true when it
-// reached the goal, whose route then leads back through the parents.
-template <bool for_player> bool run_search(const search<for_player>& s, int start_cell, std::uint32_t stamp)
+// The search proper, from the start cell; true when it reached the goal, whose
+// route then leads back through the parents. The state holds the closed cells.
+template <bool for_player> bool run_search(const search<for_player>& s, int start_cell)
 {
-    auto& cells = work.cells;
+    auto& state = work.state;
+    auto& h = work.h;
+    auto& slots = work.slot;
+    auto& parent = work.parent;
+    auto& g = work.g;
     auto& keys = work.keys;
     auto& open = work.open;
     const int goal_x = coordinates.x[s.goal_cell], goal_y = coordinates.y[s.goal_cell];
 
-    cells[start_cell] = {stamp, 0, NO_PARENT, 0, 0, 0};
+    // The start is never a neighbour, as if closed already.
+    state[start_cell] = CLOSED;
+    g[start_cell] = 0;
+    parent[start_cell] = NO_PARENT;
     keys[0] = 0;
     open[0] = static_cast<std::uint16_t>(start_cell);
     std::uint32_t count = 1;
@@ -324,43 +366,61 @@ template <bool for_player> bool run_search(const search<for_player>& s, int star
         if (slot != count) {
             open[slot] = open[count];
             keys[slot] = (keys[count] & ~SLOT_MASK) | slot;
-            cells[open[slot]].slot = static_cast<std::uint16_t>(slot);
+            slots[open[slot]] = static_cast<std::uint16_t>(slot);
         }
-        // Closed: never a neighbour again.
-        cells[current].cost = 0;
+        state[current] = CLOSED;
 
         if (current == s.goal_cell)
             return true;
 
-        const std::uint32_t g = cells[current].g;
+        const std::uint32_t here = g[current];
         for (const int offset : neighbours) {
             const int n = current + offset;
-            cell_state& c = cells[n];
-            if (c.stamp < stamp) {
+            std::uint8_t cost = state[n];
+            if (cost == CLOSED)
+                continue;
+            if (cost == UNSEEN) {
                 const int x = coordinates.x[n], y = coordinates.y[n];
-                c.stamp = stamp;
-                c.slot = SLOT_UNSEEN;
-                c.cost = s.entry_cost(n, x, y);
-                c.h = static_cast<std::uint8_t>(std::abs(x - goal_x) + std::abs(y - goal_y));
-            }
-            if (c.cost == 0)
-                continue;
-            const std::uint32_t tentative = g + c.cost;
-            if (c.slot == SLOT_UNSEEN) {
-                c.slot = static_cast<std::uint16_t>(count);
+                cost = n == s.goal_cell ? s.goal_cost() : s.entry_cost(x, y);
+                if (cost == 0) {
+                    state[n] = CLOSED;
+                    continue;
+                }
+                state[n] = cost;
+                h[n] = static_cast<std::uint8_t>(std::abs(x - goal_x) + std::abs(y - goal_y));
+                const std::uint32_t tentative = here + cost;
+                slots[n] = static_cast<std::uint16_t>(count);
                 open[count] = static_cast<std::uint16_t>(n);
-                keys[count] = ((tentative + c.h) << SLOT_BITS) | count;
+                keys[count] = ((tentative + h[n]) << SLOT_BITS) | count;
                 count++;
-            } else if (c.g > tentative) {
-                keys[c.slot] = ((tentative + c.h) << SLOT_BITS) | c.slot;
-            } else {
+                g[n] = tentative;
+                parent[n] = static_cast<std::uint16_t>(current);
                 continue;
             }
-            c.g = tentative;
-            c.parent = static_cast<std::uint16_t>(current);
+            const std::uint32_t tentative = here + cost;
+            if (g[n] <= tentative)
+                continue;
+            keys[slots[n]] = ((tentative + h[n]) << SLOT_BITS) | slots[n];
+            g[n] = tentative;
+            parent[n] = static_cast<std::uint16_t>(current);
         }
     }
     return false;
+}
+
+// Clears the state for a search to the goal on level z: the player's cell and
+// the spheres' are closed, unless they are the goal.
+void start_search(int goal_cell, unsigned z)
+{
+    work.state = fresh_state;
+    const auto close = [goal_cell, z](position pos) {
+        if (pos.z == z && pos_valid(pos) && cell_of(pos) != goal_cell)
+            work.state[cell_of(pos)] = CLOSED;
+    };
+    if (const player* p = morvu->p.get())
+        close(p->pos);
+    for (const auto& sphere : morvu->spheres)
+        close(sphere->pos);
 }
 
 // Runs the search; true when it reached the goal, whose route then leads back
@@ -375,16 +435,16 @@ bool search_route(const map* m, position start, position goal, map_element_t kin
         return false;
 
     const player* p = morvu->p.get();
-    const int player_cell = p && p->pos.z == goal.z && pos_valid(p->pos) ? cell_of(p->pos) : -1;
-    const bool spheres = !morvu->spheres.empty();
-    if (p && pos_identical(start, p->pos))
-        return run_search(search<true>{m, p, kind, goal.z, cell_of(goal), player_cell, spheres}, cell_of(start),
-                          work.next_stamp());
+    const int goal_cell = cell_of(goal);
+    if (p && pos_identical(start, p->pos)) {
+        start_search(goal_cell, goal.z);
+        return run_search(search<true>{m, p, kind, goal.z, goal_cell}, cell_of(start));
+    }
 
     if (failed.contains(m, start, goal, kind) && !reach.may_reach(m, start, goal, kind))
         return false;
-    if (run_search(search<false>{m, p, kind, goal.z, cell_of(goal), player_cell, spheres}, cell_of(start),
-                   work.next_stamp()))
+    start_search(goal_cell, goal.z);
+    if (run_search(search<false>{m, p, kind, goal.z, goal_cell}, cell_of(start)))
         return true;
     failed.add(m, start, goal, kind);
     return false;
@@ -402,9 +462,9 @@ position path_first_step(const map* m, position start, position goal, map_elemen
     if (!search_route(m, start, goal, kind))
         return pos_invalid;
     int c = cell_of(goal);
-    if (work.cells[c].parent == NO_PARENT)
+    if (work.parent[c] == NO_PARENT)
         return start;
-    while (work.cells[work.cells[c].parent].parent != NO_PARENT)
-        c = work.cells[c].parent;
+    while (work.parent[work.parent[c]] != NO_PARENT)
+        c = work.parent[c];
     return pos_of(c, goal.z);
 }
