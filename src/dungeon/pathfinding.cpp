@@ -57,13 +57,18 @@ constexpr cell_coordinates coordinates = [] {
 
 // An open element's key is its f score above its slot in the open array, so the
 // smallest key is the element with the lowest f that comes first in the array.
+// Keys are signed and the array is scanned in whole groups of four, which the
+// compiler turns into vector minimums; the keys past the open elements hold
+// NO_KEY up to the end of their group.
 constexpr int SLOT_BITS = 11;
-constexpr std::uint32_t SLOT_MASK = (1u << SLOT_BITS) - 1;
+constexpr std::int32_t SLOT_MASK = (1 << SLOT_BITS) - 1;
 constexpr int MAX_STEP_COST = 1 + 50 + 10 + 50;
+constexpr std::int32_t NO_KEY = INT32_MAX;
+constexpr std::uint32_t KEY_GROUP = 4;
 static_assert(MAP_MAX_X * MAP_MAX_Y <= SLOT_MASK);
 // A route visits each cell at most once, so this bounds every f score.
 static_assert(static_cast<std::uint64_t>(MAP_MAX_X * MAP_MAX_Y * MAX_STEP_COST + MAP_MAX_X + MAP_MAX_Y)
-              < (1u << (32 - SLOT_BITS)));
+              < (1u << (31 - SLOT_BITS)));
 
 constexpr std::uint16_t NO_PARENT = 0xffff;
 
@@ -92,7 +97,7 @@ struct scratch {
     std::array<std::uint16_t, GRID_CELLS> slot{};
     std::array<std::uint16_t, GRID_CELLS> parent{};
     std::array<std::uint32_t, GRID_CELLS> g{};
-    std::array<std::uint32_t, MAP_MAX_X * MAP_MAX_Y> keys{};
+    std::array<std::int32_t, (MAP_MAX_X * MAP_MAX_Y + KEY_GROUP - 1) / KEY_GROUP * KEY_GROUP> keys{};
     std::array<std::uint16_t, MAP_MAX_X * MAP_MAX_Y> open{};
 };
 
@@ -212,7 +217,21 @@ public:
         refresh(m);
         if (!labelled_[kind])
             label(m, kind);
-        const auto& part = parts_[kind];
+        return joined(parts_[kind], start, goal);
+    }
+
+private:
+    static constexpr int CELLS = MAP_MAX_X * MAP_MAX_Y;
+
+    // What map_ground_takes reads of every cell when the parts were labelled.
+    std::array<std::uint16_t, CELLS> ground_{};
+    std::array<std::array<std::uint16_t, CELLS>, LE_MAX> parts_{};
+    std::array<bool, LE_MAX> labelled_{};
+    std::array<std::uint16_t, CELLS> stack_{};
+
+    // Whether a cell next to the start and one next to the goal lie in one part.
+    static bool joined(const std::array<std::uint16_t, CELLS>& part, position start, position goal)
+    {
         std::array<std::uint16_t, 8> around{};
         std::size_t count = 0;
         for_each_around(start, [&](int idx) {
@@ -227,15 +246,6 @@ public:
         return found;
     }
 
-private:
-    static constexpr int CELLS = MAP_MAX_X * MAP_MAX_Y;
-
-    // What map_ground_takes reads of every cell when the parts were labelled.
-    std::array<std::uint16_t, CELLS> ground_{};
-    std::array<std::array<std::uint16_t, CELLS>, LE_MAX> parts_{};
-    std::array<bool, LE_MAX> labelled_{};
-    std::array<std::uint16_t, CELLS> stack_{};
-
     template <typename F> static void for_each_around(position pos, F&& f)
     {
         for (int y = std::max(pos.y - 1, 0); y <= std::min(pos.y + 1, MAP_MAX_Y - 1); y++)
@@ -244,19 +254,34 @@ private:
                     f(y * MAP_MAX_X + x);
     }
 
+    // Forgets the parts when the ground has changed since they were labelled.
+    // The ground rarely changes, so the map is only compared, and copied when
+    // it has.
     void refresh(const map* m)
     {
-        bool changed = false;
+        if (!ground_changed(m))
+            return;
         for (int y = 0; y < MAP_MAX_Y; y++)
-            for (int x = 0; x < MAP_MAX_X; x++) {
-                const map_tile& cell = m->grid[y][x];
-                const auto ground = static_cast<std::uint16_t>(cell.type | cell.sobject << 8);
-                std::uint16_t& known = ground_[y * MAP_MAX_X + x];
-                changed = changed || known != ground;
-                known = ground;
-            }
-        if (changed)
-            labelled_.fill(false);
+            for (int x = 0; x < MAP_MAX_X; x++)
+                ground_[y * MAP_MAX_X + x] = ground_of(m->grid[y][x]);
+        labelled_.fill(false);
+    }
+
+    bool ground_changed(const map* m) const
+    {
+        for (int y = 0; y < MAP_MAX_Y; y++) {
+            const auto& row = m->grid[y];
+            const std::uint16_t* known = &ground_[y * MAP_MAX_X];
+            for (int x = 0; x < MAP_MAX_X; x++)
+                if (ground_of(row[x]) != known[x])
+                    return true;
+        }
+        return false;
+    }
+
+    static std::uint16_t ground_of(const map_tile& cell)
+    {
+        return static_cast<std::uint16_t>(cell.type | cell.sobject << 8);
     }
 
     void label(const map* m, map_element_t kind)
@@ -323,6 +348,11 @@ private:
 
 recent_failures failed;
 
+constexpr std::int32_t key_of(std::uint32_t f, std::uint32_t slot)
+{
+    return static_cast<std::int32_t>(f << SLOT_BITS | slot);
+}
+
 path_ptr route_to(int goal_cell, position start, position goal)
 {
     auto result = std::make_unique<path>();
@@ -350,30 +380,34 @@ template <bool for_player> bool run_search(const search<for_player>& s, int star
     state[start_cell] = CLOSED;
     g[start_cell] = 0;
     parent[start_cell] = NO_PARENT;
+    std::fill_n(keys.begin(), KEY_GROUP, NO_KEY);
     keys[0] = 0;
     open[0] = static_cast<std::uint16_t>(start_cell);
     std::uint32_t count = 1;
 
     while (count > 0) {
-        std::uint32_t best = keys[0];
-        for (std::uint32_t i = 1; i < count; i++)
+        std::int32_t best = NO_KEY;
+        const std::uint32_t groups_end = (count + KEY_GROUP - 1) / KEY_GROUP * KEY_GROUP;
+        for (std::uint32_t i = 0; i < groups_end; i++)
             best = std::min(best, keys[i]);
-        const std::uint32_t slot = best & SLOT_MASK;
+        const auto slot = static_cast<std::uint32_t>(best & SLOT_MASK);
         const int current = open[slot];
 
         // The last element fills the slot taken.
         count--;
         if (slot != count) {
             open[slot] = open[count];
-            keys[slot] = (keys[count] & ~SLOT_MASK) | slot;
+            keys[slot] = (keys[count] & ~SLOT_MASK) | static_cast<std::int32_t>(slot);
             slots[open[slot]] = static_cast<std::uint16_t>(slot);
         }
+        keys[count] = NO_KEY;
         state[current] = CLOSED;
 
         if (current == s.goal_cell)
             return true;
 
         const std::uint32_t here = g[current];
+#pragma GCC unroll 8
         for (const int offset : neighbours) {
             const int n = current + offset;
             std::uint8_t cost = state[n];
@@ -389,9 +423,11 @@ template <bool for_player> bool run_search(const search<for_player>& s, int star
                 state[n] = cost;
                 h[n] = static_cast<std::uint8_t>(std::abs(x - goal_x) + std::abs(y - goal_y));
                 const std::uint32_t tentative = here + cost;
+                if (count % KEY_GROUP == 0)
+                    std::fill_n(keys.begin() + count, KEY_GROUP, NO_KEY);
                 slots[n] = static_cast<std::uint16_t>(count);
                 open[count] = static_cast<std::uint16_t>(n);
-                keys[count] = ((tentative + h[n]) << SLOT_BITS) | count;
+                keys[count] = key_of(tentative + h[n], count);
                 count++;
                 g[n] = tentative;
                 parent[n] = static_cast<std::uint16_t>(current);
@@ -400,7 +436,7 @@ template <bool for_player> bool run_search(const search<for_player>& s, int star
             const std::uint32_t tentative = here + cost;
             if (g[n] <= tentative)
                 continue;
-            keys[slots[n]] = ((tentative + h[n]) << SLOT_BITS) | slots[n];
+            keys[slots[n]] = key_of(tentative + h[n], slots[n]);
             g[n] = tentative;
             parent[n] = static_cast<std::uint16_t>(current);
         }
