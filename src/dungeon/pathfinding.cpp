@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/assert.h"
 #include "core/game.h"
@@ -224,7 +227,7 @@ private:
     static constexpr int CELLS = MAP_MAX_X * MAP_MAX_Y;
 
     // What map_ground_takes reads of every cell when the parts were labelled.
-    std::array<std::uint16_t, CELLS> ground_{};
+    std::array<std::uint32_t, CELLS> ground_{};
     std::array<std::array<std::uint16_t, CELLS>, LE_MAX> parts_{};
     std::array<bool, LE_MAX> labelled_{};
     std::array<std::uint16_t, CELLS> stack_{};
@@ -255,8 +258,8 @@ private:
     }
 
     // Forgets the parts when the ground has changed since they were labelled.
-    // The ground rarely changes, so the map is only compared, and copied when
-    // it has.
+    // The ground rarely changes, so the map is only compared, a word per cell,
+    // and copied when it has.
     void refresh(const map* m)
     {
         if (!ground_changed(m))
@@ -271,7 +274,8 @@ private:
     {
         for (int y = 0; y < MAP_MAX_Y; y++) {
             const auto& row = m->grid[y];
-            const std::uint16_t* known = &ground_[y * MAP_MAX_X];
+            const std::uint32_t* known = &ground_[y * MAP_MAX_X];
+#pragma GCC unroll 4
             for (int x = 0; x < MAP_MAX_X; x++)
                 if (ground_of(row[x]) != known[x])
                     return true;
@@ -279,9 +283,17 @@ private:
         return false;
     }
 
-    static std::uint16_t ground_of(const map_tile& cell)
+    // A cell's ground and object are the first and the fourth byte of its
+    // record, so one word read holds both.
+    static constexpr std::uint32_t GROUND_BYTES =
+        std::bit_cast<std::uint32_t>(std::array<std::uint8_t, 4>{0xff, 0, 0, 0xff});
+    static_assert(offsetof(map_tile, type) == 0 && offsetof(map_tile, sobject) == 3);
+
+    static std::uint32_t ground_of(const map_tile& cell)
     {
-        return static_cast<std::uint16_t>(cell.type | cell.sobject << 8);
+        std::uint32_t word;
+        std::memcpy(&word, &cell, sizeof word);
+        return word & GROUND_BYTES;
     }
 
     void label(const map* m, map_element_t kind)
