@@ -25,7 +25,7 @@ constexpr int GRID_CELLS = GRID_W * GRID_H;
 
 // The order in which a cell's neighbours are handled: NE, N, NW, E, W, SE, S, SW.
 // Handling them in exactly this order is what decides between routes of equal cost.
-constexpr std::array<int, 8> neighbours = {
+constexpr std::array<std::ptrdiff_t, 8> neighbours = {
     -GRID_W + 1, -GRID_W, -GRID_W - 1, 1, -1, GRID_W + 1, GRID_W, GRID_W - 1,
 };
 
@@ -403,7 +403,7 @@ template <bool for_player> bool run_search(const search<for_player>& s, int star
         for (std::uint32_t i = 0; i < groups_end; i++)
             best = std::min(best, keys[i]);
         const auto slot = static_cast<std::uint32_t>(best & SLOT_MASK);
-        const int current = open[slot];
+        const std::ptrdiff_t current = open[slot];
 
         // The last element fills the slot taken.
         count--;
@@ -421,7 +421,7 @@ template <bool for_player> bool run_search(const search<for_player>& s, int star
         const std::uint32_t here = g[current];
 #pragma GCC unroll 8
         for (const int offset : neighbours) {
-            const int n = current + offset;
+            const std::ptrdiff_t n = current + offset;
             std::uint8_t cost = state[n];
             if (cost == CLOSED)
                 continue;
