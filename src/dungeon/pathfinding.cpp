@@ -58,6 +58,15 @@ constexpr cell_coordinates coordinates = [] {
     return c;
 }();
 
+// The distance |d| between two map coordinates, at d + MAP_MAX_X - 1.
+constexpr auto distances = [] {
+    static_assert(MAP_MAX_X >= MAP_MAX_Y);
+    std::array<std::uint8_t, 2 * MAP_MAX_X - 1> d{};
+    for (int i = 0; i < static_cast<int>(d.size()); i++)
+        d[i] = static_cast<std::uint8_t>(i < MAP_MAX_X - 1 ? MAP_MAX_X - 1 - i : i - (MAP_MAX_X - 1));
+    return d;
+}();
+
 // An open element's key is its f score above its slot in the open array, so the
 // smallest key is the element with the lowest f that comes first in the array.
 // Keys are signed and the array is scanned in whole groups of four, which the
@@ -386,7 +395,9 @@ template <bool for_player> bool run_search(const search<for_player>& s, int star
     auto& g = work.g;
     auto& keys = work.keys;
     auto& open = work.open;
-    const int goal_x = coordinates.x[s.goal_cell], goal_y = coordinates.y[s.goal_cell];
+    // The estimate's two terms, |x - goal x| and |y - goal y|, read from a table.
+    const std::uint8_t* const from_goal_x = &distances[MAP_MAX_X - 1 - coordinates.x[s.goal_cell]];
+    const std::uint8_t* const from_goal_y = &distances[MAP_MAX_X - 1 - coordinates.y[s.goal_cell]];
 
     // The start is never a neighbour, as if closed already.
     state[start_cell] = CLOSED;
@@ -433,7 +444,7 @@ template <bool for_player> bool run_search(const search<for_player>& s, int star
                     continue;
                 }
                 state[n] = cost;
-                h[n] = static_cast<std::uint8_t>(std::abs(x - goal_x) + std::abs(y - goal_y));
+                h[n] = static_cast<std::uint8_t>(from_goal_x[x] + from_goal_y[y]);
                 const std::uint32_t tentative = here + cost;
                 if (count % KEY_GROUP == 0)
                     std::fill_n(keys.begin() + count, KEY_GROUP, NO_KEY);
