@@ -165,8 +165,8 @@ template <bool for_player> struct search {
     unsigned z;
     int goal_cell;
 
-    // The cost of entering the map cell (x, y), the goal excepted; 0 when it is
-    // no neighbour.
+    // The cost of entering the map cell (x, y); 0 when it bars the way, which
+    // it never does for the goal.
     std::uint8_t entry_cost(int x, int y) const
     {
         const map_tile& real = m->grid[y][x];
@@ -185,7 +185,8 @@ template <bool for_player> struct search {
         return static_cast<std::uint8_t>(cost + monster_cost(real));
     }
 
-    // The goal is always a neighbour, whatever its ground.
+    // The goal is always a neighbour, whatever its ground; where the mover may
+    // enter it, this is what entry_cost says.
     std::uint8_t goal_cost() const
     {
         const int x = coordinates.x[goal_cell], y = coordinates.y[goal_cell];
@@ -438,10 +439,13 @@ template <bool for_player> bool run_search(const search<for_player>& s, int star
                 continue;
             if (cost == UNSEEN) {
                 const int x = coordinates.x[n], y = coordinates.y[n];
-                cost = n == s.goal_cell ? s.goal_cost() : s.entry_cost(x, y);
+                cost = s.entry_cost(x, y);
                 if (cost == 0) {
-                    state[n] = CLOSED;
-                    continue;
+                    if (n != s.goal_cell) {
+                        state[n] = CLOSED;
+                        continue;
+                    }
+                    cost = s.goal_cost();
                 }
                 state[n] = cost;
                 h[n] = static_cast<std::uint8_t>(from_goal_x[x] + from_goal_y[y]);
