@@ -130,7 +130,9 @@ constexpr std::uint8_t ground_cost(map_tile_t ground, map_element_t kind)
 // The ground's share of entering a cell other than the goal, 0 when the mover
 // may not: for monsters by the ground and object of the cell, for the player
 // by the remembered ground alone. Tables, so the search asks one question.
-using monster_ground_table = std::array<std::array<std::array<std::uint8_t, LS_MAX>, LT_MAX>, LE_MAX>;
+// A ground's row is as long as a power of two, so that it is found by a shift.
+using monster_ground_row = std::array<std::uint8_t, std::bit_ceil(std::size_t{LS_MAX})>;
+using monster_ground_table = std::array<std::array<monster_ground_row, LT_MAX>, LE_MAX>;
 constexpr monster_ground_table monster_ground = [] {
     monster_ground_table t{};
     for (int kind = 0; kind < LE_MAX; kind++)
@@ -432,7 +434,7 @@ template <bool for_player> bool run_search(const search<for_player>& s, int star
 
         const std::uint32_t here = g[current];
 #pragma GCC unroll 8
-        for (const int offset : neighbours) {
+        for (const std::ptrdiff_t offset : neighbours) {
             const std::ptrdiff_t n = current + offset;
             std::uint8_t cost = state[n];
             if (cost == CLOSED)
