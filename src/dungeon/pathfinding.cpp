@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/assert.h"
 #include "core/game.h"
@@ -22,7 +25,7 @@ constexpr int GRID_CELLS = GRID_W * GRID_H;
 
 // The order in which a cell's neighbours are handled: NE, N, NW, E, W, SE, S, SW.
 // Handling them in exactly this order is what decides between routes of equal cost.
-constexpr std::array<int, 8> neighbours = {
+constexpr std::array<std::ptrdiff_t, 8> neighbours = {
     -GRID_W + 1, -GRID_W, -GRID_W - 1, 1, -1, GRID_W + 1, GRID_W, GRID_W - 1,
 };
 
@@ -55,59 +58,59 @@ constexpr cell_coordinates coordinates = [] {
     return c;
 }();
 
+// The distance |d| between two map coordinates, at d + MAP_MAX_X - 1.
+constexpr auto distances = [] {
+    static_assert(MAP_MAX_X >= MAP_MAX_Y);
+    std::array<std::uint8_t, 2 * MAP_MAX_X - 1> d{};
+    for (int i = 0; i < static_cast<int>(d.size()); i++)
+        d[i] = static_cast<std::uint8_t>(i < MAP_MAX_X - 1 ? MAP_MAX_X - 1 - i : i - (MAP_MAX_X - 1));
+    return d;
+}();
+
 // An open element's key is its f score above its slot in the open array, so the
 // smallest key is the element with the lowest f that comes first in the array.
+// Keys are signed and the array is scanned in whole groups of four, which the
+// compiler turns into vector minimums; the keys past the open elements hold
+// NO_KEY up to the end of their group.
 constexpr int SLOT_BITS = 11;
-constexpr std::uint32_t SLOT_MASK = (1u << SLOT_BITS) - 1;
+constexpr std::int32_t SLOT_MASK = (1 << SLOT_BITS) - 1;
 constexpr int MAX_STEP_COST = 1 + 50 + 10 + 50;
+constexpr std::int32_t NO_KEY = INT32_MAX;
+constexpr std::uint32_t KEY_GROUP = 4;
 static_assert(MAP_MAX_X * MAP_MAX_Y <= SLOT_MASK);
 // A route visits each cell at most once, so this bounds every f score.
 static_assert(static_cast<std::uint64_t>(MAP_MAX_X * MAP_MAX_Y * MAX_STEP_COST + MAP_MAX_X + MAP_MAX_Y)
-              < (1u << (32 - SLOT_BITS)));
+              < (1u << (31 - SLOT_BITS)));
 
-constexpr std::uint16_t SLOT_UNSEEN = 0xffff;
 constexpr std::uint16_t NO_PARENT = 0xffff;
-// The border's stamp, above every search's: the border is never stale, so it
-// always counts as seen and, with its cost of 0, as no neighbour.
-constexpr std::uint32_t BORDER_STAMP = 0xffffffff;
 
-struct cell_state {
-    // The search that last touched the cell; the other fields are stale when it
-    // is below the current search's.
-    std::uint32_t stamp;
-    std::uint32_t g;
-    std::uint16_t parent;
-    std::uint16_t slot;
-    // The cost of entering the cell, 0 when it is no neighbour or already closed.
-    std::uint8_t cost;
-    std::uint8_t h;
-};
+// A cell's state in the running search, the one byte the neighbour loop tests
+// first: not yet seen, closed (or no neighbour at all), or open with this cost
+// of entering it. A cell seen as a neighbour is opened at once, so a cost
+// means open.
+constexpr std::uint8_t UNSEEN = 0;
+constexpr std::uint8_t CLOSED = 0xff;
+static_assert(MAX_STEP_COST < CLOSED);
+
+// Every search starts from this: the border closed, the map cells unseen.
+constexpr std::array<std::uint8_t, GRID_CELLS> fresh_state = [] {
+    std::array<std::uint8_t, GRID_CELLS> s{};
+    for (int cell = 0; cell < GRID_CELLS; cell++)
+        s[cell] = on_border(cell) ? CLOSED : UNSEEN;
+    return s;
+}();
 
 // Working memory shared by all searches, so a search allocates nothing but its
-// route. The stamps make every search start from untouched cells.
+// route. Only the state is reset; the other fields of a cell are written when
+// the search first opens it.
 struct scratch {
-    std::array<cell_state, GRID_CELLS> cells{};
-    std::array<std::uint32_t, MAP_MAX_X * MAP_MAX_Y> keys{};
+    std::array<std::uint8_t, GRID_CELLS> state{};
+    std::array<std::uint8_t, GRID_CELLS> h{};
+    std::array<std::uint16_t, GRID_CELLS> slot{};
+    std::array<std::uint16_t, GRID_CELLS> parent{};
+    std::array<std::uint32_t, GRID_CELLS> g{};
+    std::array<std::int32_t, (MAP_MAX_X * MAP_MAX_Y + KEY_GROUP - 1) / KEY_GROUP * KEY_GROUP> keys{};
     std::array<std::uint16_t, MAP_MAX_X * MAP_MAX_Y> open{};
-    std::uint32_t stamp = 0;
-
-    scratch()
-    {
-        for (int cell = 0; cell < GRID_CELLS; cell++)
-            if (on_border(cell))
-                cells[cell].stamp = BORDER_STAMP;
-    }
-
-    std::uint32_t next_stamp()
-    {
-        if (++stamp == BORDER_STAMP) {
-            for (cell_state& c : cells)
-                if (c.stamp != BORDER_STAMP)
-                    c.stamp = 0;
-            stamp = 1;
-        }
-        return stamp;
-    }
 };
 
 scratch work;
@@ -124,43 +127,95 @@ constexpr std::uint8_t ground_cost(map_tile_t ground, map_element_t kind)
     return static_cast<std::uint8_t>(cost);
 }
 
+// The ground's share of entering a cell other than the goal, 0 when the mover
+// may not: for monsters by the ground and object of the cell, for the player
+// by the remembered ground alone. Tables, so the search asks one question.
+// A ground's row is as long as a power of two, so that it is found by a shift.
+using monster_ground_row = std::array<std::uint8_t, std::bit_ceil(std::size_t{LS_MAX})>;
+using monster_ground_table = std::array<std::array<monster_ground_row, LT_MAX>, LE_MAX>;
+constexpr monster_ground_table monster_ground = [] {
+    monster_ground_table t{};
+    for (int kind = 0; kind < LE_MAX; kind++)
+        for (int type = 0; type < LT_MAX; type++)
+            for (int object = 0; object < LS_MAX; object++) {
+                const auto k = static_cast<map_element_t>(kind);
+                const auto ground = static_cast<map_tile_t>(type);
+                t[kind][type][object] =
+                    mt_takes(ground, static_cast<sobject_t>(object), k) ? ground_cost(ground, k) : 0;
+            }
+    return t;
+}();
+
+using player_ground_table = std::array<std::array<std::uint8_t, LT_MAX>, LE_MAX>;
+constexpr player_ground_table player_ground = [] {
+    player_ground_table t{};
+    for (int kind = 0; kind < LE_MAX; kind++)
+        for (int type = 0; type < LT_MAX; type++) {
+            const auto ground = static_cast<map_tile_t>(type);
+            t[kind][type] = mt_is_passable(ground) ? ground_cost(ground, static_cast<map_element_t>(kind)) : 0;
+        }
+    return t;
+}();
+
 // One search's view of the map; the player plans by what they remember of the
-// ground and of traps, monsters by the ground itself.
+// ground and of traps, monsters by the ground itself. The player's cell and the
+// spheres' are closed before the search starts, so they are no neighbours.
 template <bool for_player> struct search {
     const map* m;
     const player* p;
     map_element_t kind;
     unsigned z;
     int goal_cell;
-    // The player's cell on this map, -1 when the player is elsewhere.
-    int player_cell;
-    bool spheres;
 
-    // The cost of entering the map cell (x, y), 0 when it is no neighbour.
-    std::uint8_t entry_cost(int cell, int x, int y) const
+    // The cost of entering the map cell (x, y); 0 when it bars the way, which
+    // it never does for the goal.
+    std::uint8_t entry_cost(int x, int y) const
     {
         const map_tile& real = m->grid[y][x];
-        const player_tile_memory* known = nullptr;
-        if constexpr (for_player)
-            known = &p->memory[z][y][x];
-        if (cell != goal_cell) {
-            if (cell == player_cell || (spheres && sphere_at(morvu, pos_new(x, y, static_cast<int>(z)))))
+        int cost;
+        if constexpr (for_player) {
+            const player_tile_memory& known = p->memory[z][y][x];
+            cost = player_ground[kind][known.type];
+            if (cost == 0)
                 return 0;
-            if constexpr (for_player) {
-                if (!mt_is_passable(known->type))
-                    return 0;
-            } else if (!mt_takes(real.type, real.sobject, kind)) {
+            cost += trap_cost(known, real);
+        } else {
+            cost = monster_ground[kind][real.type][real.sobject];
+            if (cost == 0)
                 return 0;
-            }
         }
-        int cost = ground_cost(for_player ? known->type : real.type, kind);
-        if constexpr (for_player)
-            if (known->trap != TT_NONE)
-                cost += (real.trap == TT_TELEPORT || real.trap == TT_TRAPDOOR) ? 50 : 10;
-        if (real.m_oid)
-            if (const monster* mon = game_monster_get(morvu, real.m_oid); mon && (!for_player || monster_in_sight(mon)))
-                cost += 10;
-        return static_cast<std::uint8_t>(cost);
+        return static_cast<std::uint8_t>(cost + monster_cost(real));
+    }
+
+    // The goal is always a neighbour, whatever its ground; where the mover may
+    // enter it, this is what entry_cost says.
+    std::uint8_t goal_cost() const
+    {
+        const int x = coordinates.x[goal_cell], y = coordinates.y[goal_cell];
+        const map_tile& real = m->grid[y][x];
+        int cost;
+        if constexpr (for_player) {
+            const player_tile_memory& known = p->memory[z][y][x];
+            cost = ground_cost(known.type, kind) + trap_cost(known, real);
+        } else {
+            cost = ground_cost(real.type, kind);
+        }
+        return static_cast<std::uint8_t>(cost + monster_cost(real));
+    }
+
+    static int trap_cost(const player_tile_memory& known, const map_tile& real)
+    {
+        if (known.trap == TT_NONE)
+            return 0;
+        return (real.trap == TT_TELEPORT || real.trap == TT_TRAPDOOR) ? 50 : 10;
+    }
+
+    static int monster_cost(const map_tile& real)
+    {
+        if (!real.m_oid)
+            return 0;
+        const monster* mon = game_monster_get(morvu, real.m_oid);
+        return mon && (!for_player || monster_in_sight(mon)) ? 10 : 0;
     }
 };
 
@@ -177,7 +232,21 @@ public:
         refresh(m);
         if (!labelled_[kind])
             label(m, kind);
-        const auto& part = parts_[kind];
+        return joined(parts_[kind], start, goal);
+    }
+
+private:
+    static constexpr int CELLS = MAP_MAX_X * MAP_MAX_Y;
+
+    // What map_ground_takes reads of every cell when the parts were labelled.
+    std::array<std::uint32_t, CELLS> ground_{};
+    std::array<std::array<std::uint16_t, CELLS>, LE_MAX> parts_{};
+    std::array<bool, LE_MAX> labelled_{};
+    std::array<std::uint16_t, CELLS> stack_{};
+
+    // Whether a cell next to the start and one next to the goal lie in one part.
+    static bool joined(const std::array<std::uint16_t, CELLS>& part, position start, position goal)
+    {
         std::array<std::uint16_t, 8> around{};
         std::size_t count = 0;
         for_each_around(start, [&](int idx) {
@@ -192,15 +261,6 @@ public:
         return found;
     }
 
-private:
-    static constexpr int CELLS = MAP_MAX_X * MAP_MAX_Y;
-
-    // What map_ground_takes reads of every cell when the parts were labelled.
-    std::array<std::uint16_t, CELLS> ground_{};
-    std::array<std::array<std::uint16_t, CELLS>, LE_MAX> parts_{};
-    std::array<bool, LE_MAX> labelled_{};
-    std::array<std::uint16_t, CELLS> stack_{};
-
     template <typename F> static void for_each_around(position pos, F&& f)
     {
         for (int y = std::max(pos.y - 1, 0); y <= std::min(pos.y + 1, MAP_MAX_Y - 1); y++)
@@ -209,19 +269,43 @@ private:
                     f(y * MAP_MAX_X + x);
     }
 
+    // Forgets the parts when the ground has changed since they were labelled.
+    // The ground rarely changes, so the map is only compared, a word per cell,
+    // and copied when it has.
     void refresh(const map* m)
     {
-        bool changed = false;
+        if (!ground_changed(m))
+            return;
         for (int y = 0; y < MAP_MAX_Y; y++)
-            for (int x = 0; x < MAP_MAX_X; x++) {
-                const map_tile& cell = m->grid[y][x];
-                const auto ground = static_cast<std::uint16_t>(cell.type | cell.sobject << 8);
-                std::uint16_t& known = ground_[y * MAP_MAX_X + x];
-                changed = changed || known != ground;
-                known = ground;
-            }
-        if (changed)
-            labelled_.fill(false);
+            for (int x = 0; x < MAP_MAX_X; x++)
+                ground_[y * MAP_MAX_X + x] = ground_of(m->grid[y][x]);
+        labelled_.fill(false);
+    }
+
+    bool ground_changed(const map* m) const
+    {
+        for (int y = 0; y < MAP_MAX_Y; y++) {
+            const auto& row = m->grid[y];
+            const std::uint32_t* known = &ground_[y * MAP_MAX_X];
+#pragma GCC unroll 4
+            for (int x = 0; x < MAP_MAX_X; x++)
+                if (ground_of(row[x]) != known[x])
+                    return true;
+        }
+        return false;
+    }
+
+    // A cell's ground and object are the first and the fourth byte of its
+    // record, so one word read holds both.
+    static constexpr std::uint32_t GROUND_BYTES =
+        std::bit_cast<std::uint32_t>(std::array<std::uint8_t, 4>{0xff, 0, 0, 0xff});
+    static_assert(offsetof(map_tile, type) == 0 && offsetof(map_tile, sobject) == 3);
+
+    static std::uint32_t ground_of(const map_tile& cell)
+    {
+        std::uint32_t word;
+        std::memcpy(&word, &cell, sizeof word);
+        return word & GROUND_BYTES;
     }
 
     void label(const map* m, map_element_t kind)
@@ -288,79 +372,120 @@ private:
 
 recent_failures failed;
 
+constexpr std::int32_t key_of(std::uint32_t f, std::uint32_t slot)
+{
+    return static_cast<std::int32_t>(f << SLOT_BITS | slot);
+}
+
 path_ptr route_to(int goal_cell, position start, position goal)
 {
     auto result = std::make_unique<path>();
     result->start = start;
     result->goal = goal;
-    for (int c = goal_cell; work.cells[c].parent != NO_PARENT; c = work.cells[c].parent)
+    for (int c = goal_cell; work.parent[c] != NO_PARENT; c = work.parent[c])
         result->steps.push_front(pos_of(c, goal.z));
     return result;
 }
 
-// The search proper, from the start cell of a fresh stamp; true when it
-// reached the goal, whose route then leads back through the parents.
-template <bool for_player> bool run_search(const search<for_player>& s, int start_cell, std::uint32_t stamp)
+// The search proper, from the start cell; true when it reached the goal, whose
+// route then leads back through the parents. The state holds the closed cells.
+template <bool for_player> bool run_search(const search<for_player>& s, int start_cell)
 {
-    auto& cells = work.cells;
+    auto& state = work.state;
+    auto& h = work.h;
+    auto& slots = work.slot;
+    auto& parent = work.parent;
+    auto& g = work.g;
     auto& keys = work.keys;
     auto& open = work.open;
-    const int goal_x = coordinates.x[s.goal_cell], goal_y = coordinates.y[s.goal_cell];
+    // The estimate's two terms, |x - goal x| and |y - goal y|, read from a table.
+    const std::uint8_t* const from_goal_x = &distances[MAP_MAX_X - 1 - coordinates.x[s.goal_cell]];
+    const std::uint8_t* const from_goal_y = &distances[MAP_MAX_X - 1 - coordinates.y[s.goal_cell]];
 
-    cells[start_cell] = {stamp, 0, NO_PARENT, 0, 0, 0};
+    // The start is never a neighbour, as if closed already.
+    state[start_cell] = CLOSED;
+    g[start_cell] = 0;
+    parent[start_cell] = NO_PARENT;
+    std::fill_n(keys.begin(), KEY_GROUP, NO_KEY);
     keys[0] = 0;
     open[0] = static_cast<std::uint16_t>(start_cell);
     std::uint32_t count = 1;
 
     while (count > 0) {
-        std::uint32_t best = keys[0];
-        for (std::uint32_t i = 1; i < count; i++)
+        std::int32_t best = NO_KEY;
+        const std::uint32_t groups_end = (count + KEY_GROUP - 1) / KEY_GROUP * KEY_GROUP;
+        for (std::uint32_t i = 0; i < groups_end; i++)
             best = std::min(best, keys[i]);
-        const std::uint32_t slot = best & SLOT_MASK;
-        const int current = open[slot];
+        const auto slot = static_cast<std::uint32_t>(best & SLOT_MASK);
+        const std::ptrdiff_t current = open[slot];
 
         // The last element fills the slot taken.
         count--;
         if (slot != count) {
             open[slot] = open[count];
-            keys[slot] = (keys[count] & ~SLOT_MASK) | slot;
-            cells[open[slot]].slot = static_cast<std::uint16_t>(slot);
+            keys[slot] = (keys[count] & ~SLOT_MASK) | static_cast<std::int32_t>(slot);
+            slots[open[slot]] = static_cast<std::uint16_t>(slot);
         }
-        // Closed: never a neighbour again.
-        cells[current].cost = 0;
+        keys[count] = NO_KEY;
+        state[current] = CLOSED;
 
         if (current == s.goal_cell)
             return true;
 
-        const std::uint32_t g = cells[current].g;
-        for (const int offset : neighbours) {
-            const int n = current + offset;
-            cell_state& c = cells[n];
-            if (c.stamp < stamp) {
+        const std::uint32_t here = g[current];
+#pragma GCC unroll 8
+        for (const std::ptrdiff_t offset : neighbours) {
+            const std::ptrdiff_t n = current + offset;
+            std::uint8_t cost = state[n];
+            if (cost == CLOSED)
+                continue;
+            if (cost == UNSEEN) {
                 const int x = coordinates.x[n], y = coordinates.y[n];
-                c.stamp = stamp;
-                c.slot = SLOT_UNSEEN;
-                c.cost = s.entry_cost(n, x, y);
-                c.h = static_cast<std::uint8_t>(std::abs(x - goal_x) + std::abs(y - goal_y));
-            }
-            if (c.cost == 0)
-                continue;
-            const std::uint32_t tentative = g + c.cost;
-            if (c.slot == SLOT_UNSEEN) {
-                c.slot = static_cast<std::uint16_t>(count);
+                cost = s.entry_cost(x, y);
+                if (cost == 0) {
+                    if (n != s.goal_cell) {
+                        state[n] = CLOSED;
+                        continue;
+                    }
+                    cost = s.goal_cost();
+                }
+                state[n] = cost;
+                h[n] = static_cast<std::uint8_t>(from_goal_x[x] + from_goal_y[y]);
+                const std::uint32_t tentative = here + cost;
+                if (count % KEY_GROUP == 0)
+                    std::fill_n(keys.begin() + count, KEY_GROUP, NO_KEY);
+                slots[n] = static_cast<std::uint16_t>(count);
                 open[count] = static_cast<std::uint16_t>(n);
-                keys[count] = ((tentative + c.h) << SLOT_BITS) | count;
+                keys[count] = key_of(tentative + h[n], count);
                 count++;
-            } else if (c.g > tentative) {
-                keys[c.slot] = ((tentative + c.h) << SLOT_BITS) | c.slot;
-            } else {
+                g[n] = tentative;
+                parent[n] = static_cast<std::uint16_t>(current);
                 continue;
             }
-            c.g = tentative;
-            c.parent = static_cast<std::uint16_t>(current);
+            const std::uint32_t tentative = here + cost;
+            if (g[n] <= tentative)
+                continue;
+            keys[slots[n]] = key_of(tentative + h[n], slots[n]);
+            g[n] = tentative;
+            parent[n] = static_cast<std::uint16_t>(current);
         }
     }
     return false;
+}
+
+// Clears the state for a search to the goal on level z: the player's cell and
+// the spheres' are closed, unless they are the goal.
+void start_search(int goal_cell, unsigned z)
+{
+    work.state = fresh_state;
+    const auto close = [goal_cell, z](position pos) {
+        if (pos.z == z && pos_valid(pos) && cell_of(pos) != goal_cell)
+            work.state[cell_of(pos)] = CLOSED;
+    };
+    if (const player* p = morvu->p.get())
+        close(p->pos);
+    for (const auto& sphere : morvu->spheres)
+        close(sphere->pos);
 }
 
 // Runs the search; true when it reached the goal, whose route then leads back
@@ -375,16 +500,16 @@ bool search_route(const map* m, position start, position goal, map_element_t kin
         return false;
 
     const player* p = morvu->p.get();
-    const int player_cell = p && p->pos.z == goal.z && pos_valid(p->pos) ? cell_of(p->pos) : -1;
-    const bool spheres = !morvu->spheres.empty();
-    if (p && pos_identical(start, p->pos))
-        return run_search(search<true>{m, p, kind, goal.z, cell_of(goal), player_cell, spheres}, cell_of(start),
-                          work.next_stamp());
+    const int goal_cell = cell_of(goal);
+    if (p && pos_identical(start, p->pos)) {
+        start_search(goal_cell, goal.z);
+        return run_search(search<true>{m, p, kind, goal.z, goal_cell}, cell_of(start));
+    }
 
     if (failed.contains(m, start, goal, kind) && !reach.may_reach(m, start, goal, kind))
         return false;
-    if (run_search(search<false>{m, p, kind, goal.z, cell_of(goal), player_cell, spheres}, cell_of(start),
-                   work.next_stamp()))
+    start_search(goal_cell, goal.z);
+    if (run_search(search<false>{m, p, kind, goal.z, goal_cell}, cell_of(start)))
         return true;
     failed.add(m, start, goal, kind);
     return false;
@@ -402,9 +527,9 @@ position path_first_step(const map* m, position start, position goal, map_elemen
     if (!search_route(m, start, goal, kind))
         return pos_invalid;
     int c = cell_of(goal);
-    if (work.cells[c].parent == NO_PARENT)
+    if (work.parent[c] == NO_PARENT)
         return start;
-    while (work.cells[work.cells[c].parent].parent != NO_PARENT)
-        c = work.cells[c].parent;
+    while (work.parent[work.parent[c]] != NO_PARENT)
+        c = work.parent[c];
     return pos_of(c, goal.z);
 }

@@ -345,6 +345,29 @@ TEST_F(Pathfinding, MonstersAndSpheresOnTheWay)
     EXPECT_EQ(show(onto_sphere), show(std::vector<position>{at(2, 1), at(3, 1)}));
 }
 
+// The player's cell is closed for each search alone: it bars a monster's way
+// on the player's map, yet is a goal, and no later search still finds it shut.
+TEST_F(Pathfinding, ThePlayersCellBarsTheWayButMayBeTheGoal)
+{
+    draw({"S...G"});
+    const position home = p->pos;
+    p->pos = at(3, 1);
+    const auto blocked = fast_path_find(m, start, goal, LE_MONSTER);
+    EXPECT_EQ(show(blocked), "none");
+    EXPECT_EQ(show(blocked), show(plain_path_find(m, start, goal, LE_MONSTER)));
+    const auto onto_player = fast_path_find(m, start, p->pos, LE_MONSTER);
+    EXPECT_EQ(show(onto_player), show(std::vector<position>{at(2, 1), at(3, 1)}));
+    EXPECT_EQ(show(onto_player), show(plain_path_find(m, start, p->pos, LE_MONSTER)));
+
+    const std::vector<position> through = {at(2, 1), at(3, 1), at(4, 1), at(5, 1)};
+    p->pos = pos_new(3, 1, LEVEL + 1);
+    EXPECT_EQ(show(fast_path_find(m, start, goal, LE_MONSTER)), show(through));
+    p->pos = start;
+    EXPECT_EQ(show(fast_path_find(m, start, goal, LE_GROUND)), show(through));
+    p->pos = home;
+    EXPECT_EQ(show(fast_path_find(m, start, goal, LE_MONSTER)), show(through));
+}
+
 TEST_F(Pathfinding, EndPoints)
 {
     draw({"S#G"});
