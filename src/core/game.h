@@ -98,6 +98,37 @@ public:
         return it == records_.end() ? std::pair<std::uint32_t, T*>{0, nullptr} : std::pair{it->first, it->second.get()};
     }
 
+    // Calls fn(record) for every record up to identifier last, in identifier
+    // order. fn may remove records, which are then passed over, and add
+    // records above last; the table is read again after every call.
+    template <typename F>
+    void for_each_until(std::uint32_t last, F fn) const
+    {
+        std::uint32_t id = 0;
+        for (std::size_t w = 0; w < used_.size(); w++) {
+            std::uint64_t ahead = ~std::uint64_t{0};
+            while (const std::uint64_t bits = used_[w] & ahead) {
+                const int bit = std::countr_zero(bits);
+                id = static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(bit));
+                if (id > last)
+                    return;
+                // The bits above this one; none past the top, where the shift wraps to 0.
+                ahead = ~((std::uint64_t{2} << bit) - 1);
+                fn(index_[id]);
+            }
+        }
+        // The records past the table, if any.
+        if (!index_.empty())
+            id = std::max(id, static_cast<std::uint32_t>(index_.size() - 1));
+        for (;;) {
+            const auto [next, record] = next_after(id);
+            if (!record || next > last)
+                return;
+            id = next;
+            fn(record);
+        }
+    }
+
     void erase(std::uint32_t id) { remove(id); }
 
     void clear()

@@ -71,12 +71,32 @@ monster* map_get_monster_at(const map* m, position pos)
 void map_set_monster_at(map* m, position pos, const monster* mon)
 {
     morvu_assert(m != nullptr && m->nlevel == pos.z && pos_valid(pos));
-    m->grid[pos.y][pos.x].m_oid = mon ? mon->oid : 0;
+    const std::uint32_t id = mon ? mon->oid : 0;
+    m->grid[pos.y][pos.x].m_oid = id;
+    const std::uint32_t row = std::uint32_t{1} << pos.y;
+    if (id)
+        m->monster_rows[static_cast<std::size_t>(pos.x)] |= row;
+    else
+        m->monster_rows[static_cast<std::size_t>(pos.x)] &= ~row;
 }
 
 bool map_is_monster_at(const map* m, position pos)
 {
     return map_get_monster_at(m, pos) != nullptr;
+}
+
+bool map_monster_rows_agree(const map* m)
+{
+    morvu_assert(m != nullptr);
+    for (int x = 0; x < MAP_MAX_X; x++) {
+        std::uint32_t rows = 0;
+        for (int y = 0; y < MAP_MAX_Y; y++)
+            if (m->grid[y][x].m_oid)
+                rows |= std::uint32_t{1} << y;
+        if (rows != m->monster_rows[static_cast<std::size_t>(x)])
+            return false;
+    }
+    return true;
 }
 
 bool map_pos_transparent(const map* m, position pos)

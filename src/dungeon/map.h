@@ -116,7 +116,12 @@ struct map {
     // The cells that may have a running timer or a stain, one bit per cell
     // at y * MAP_MAX_X + x, so that map_timer visits only them, in cell order.
     std::array<std::uint64_t, (MAP_MAX_X * MAP_MAX_Y + 63) / 64> timed{};
+    // The rows of each column where a monster stands, bit y of column x, kept
+    // by map_set_monster_at: a look for monsters around a cell reads a few
+    // words instead of every cell. Every write of a cell's monster goes there.
+    std::array<std::uint32_t, MAP_MAX_X> monster_rows{};
 };
+static_assert(MAP_MAX_Y <= 32, "a column's rows fit one word");
 
 using map_ptr = std::unique_ptr<map>;
 
@@ -144,6 +149,8 @@ void map_spill_set(map* m, position pos, colour_t colour);
 monster* map_get_monster_at(const map* m, position pos);
 void map_set_monster_at(map* m, position pos, const monster* mon);
 bool map_is_monster_at(const map* m, position pos);
+// Whether monster_rows names exactly the cells that hold a monster.
+bool map_monster_rows_agree(const map* m);
 inline bool map_pos_passable(const map* m, position pos)
 {
     const map_tile* cell = map_tile_at(m, pos);

@@ -2,6 +2,7 @@
 #include "monsters/monster_move.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -105,13 +106,6 @@ int exit_target_at(const monster* m)
     return target >= 0 && target < MAP_MAX ? target : -1;
 }
 
-// Monsters on the player's map, the maps next to it, and V1 while the player is in town act.
-bool near_player(const monster* m, const player* p)
-{
-    const int mz = m->pos.z, pz = p->pos.z;
-    return std::abs(mz - pz) <= 1 || (mz == 11 && pz == 0);
-}
-
 // Whether a living monster of the wanted side stands in the square the
 // monster's sight could reach. When none does, its field of view could show
 // none either, and looking around is spared: most of the time a townsperson
@@ -121,9 +115,11 @@ bool side_within_sight(const monster* m, bool friendly)
     const map* mp = map_of(m);
     const int x1 = std::max(m->pos.x - MONSTER_SIGHT, 0), x2 = std::min(m->pos.x + MONSTER_SIGHT, MAP_MAX_X - 1);
     const int y1 = std::max(m->pos.y - MONSTER_SIGHT, 0), y2 = std::min(m->pos.y + MONSTER_SIGHT, MAP_MAX_Y - 1);
-    for (int y = y1; y <= y2; y++)
-        for (int x = x1; x <= x2; x++) {
-            const std::uint32_t id = mp->grid[y][x].m_oid;
+    // Bits y1 to y2 of a column's rows; only the cells with a monster are read.
+    const std::uint32_t rows = (~std::uint32_t{0} >> (31 - (y2 - y1))) << y1;
+    for (int x = x1; x <= x2; x++)
+        for (std::uint32_t bits = mp->monster_rows[static_cast<std::size_t>(x)] & rows; bits; bits &= bits - 1) {
+            const std::uint32_t id = mp->grid[std::countr_zero(bits)][x].m_oid;
             if (!id || id == m->oid)
                 continue;
             const monster* other = game_monster_get(morvu, id);
@@ -877,5 +873,5 @@ monster* monster_move(monster* m)
                 return nullptr;
     }
 
-    return near_player(m, p) ? act_near(m, g, p) : m;
+    return monster_level_acts(m->pos.z, p->pos.z) ? act_near(m, g, p) : m;
 }

@@ -10,6 +10,7 @@
 
 #include "combat/combat.h"
 #include "combat/effects.h"
+#include "core/game.h"
 #include "core/position.h"
 #include "dungeon/map.h"
 #include "items/inventory.h"
@@ -343,6 +344,12 @@ bool monster_is_genocided(monster_t type);
 // Returns the monster, or none when it died.
 monster* monster_move(monster* m);
 
+// Monsters on the player's map, the maps next to it, and V1 while the player is in town act.
+constexpr bool monster_level_acts(unsigned level, unsigned player_level)
+{
+    return (level + 1 >= player_level && level <= player_level + 1) || (level == 11 && player_level == 0);
+}
+
 constexpr const char* monster_type_name(monster_t type) { return monster_data[type].name; }
 constexpr wchar_t monster_type_glyph(monster_t type) { return monster_data[type].glyph; }
 constexpr bool monster_type_flags(monster_t type, std::uint32_t flag) { return monster_data[type].flags & flag; }
@@ -410,6 +417,19 @@ inline std::uint32_t monster_flags(const monster* m, std::uint32_t flag)
 }
 // Translated, or none.
 const char* monster_sound(const monster* m);
+
+// Whether monster_move has anything to do for the living monster: it acts
+// near the player, serves, has effects to age, regenerates or stands on
+// harmful ground. Every monster of every map comes up each turn, and most far
+// from the player have none of these: the sweep passes them by.
+inline bool monster_has_turn(game* g, const monster* m, unsigned player_level)
+{
+    const position pos = m->pos;
+    if (monster_level_acts(pos.z, player_level) || m->action == MA_SERVE || !m->effects.empty()
+        || monster_type_flags(m->type, REGENERATE))
+        return true;
+    return mt_may_hurt(map_tiletype_at(game_map(g, pos.z), pos));
+}
 // Speed and intelligence after speed, heroism, slowness and dizziness.
 int monster_speed(const monster* m);
 int monster_int(const monster* m);
