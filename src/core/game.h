@@ -215,9 +215,22 @@ std::uint32_t game_monster_register(game* g, std::unique_ptr<monster> m, std::ui
 std::unique_ptr<item> game_item_unregister(game* g, std::uint32_t id);
 std::unique_ptr<effect> game_effect_unregister(game* g, std::uint32_t id);
 std::unique_ptr<monster> game_monster_unregister(game* g, std::uint32_t id);
-item* game_item_get(const game* g, std::uint32_t id);
-effect* game_effect_get(const game* g, std::uint32_t id);
-monster* game_monster_get(const game* g, std::uint32_t id);
+// The record of an identifier (not 0), or none. Inline: every turn asks thousands of times.
+inline item* game_item_get(const game* g, std::uint32_t id)
+{
+    morvu_assert(g != nullptr && id != 0);
+    return g->items.find(id);
+}
+inline effect* game_effect_get(const game* g, std::uint32_t id)
+{
+    morvu_assert(g != nullptr && id != 0);
+    return g->effects.find(id);
+}
+inline monster* game_monster_get(const game* g, std::uint32_t id)
+{
+    morvu_assert(g != nullptr && id != 0);
+    return g->monsters.find(id);
+}
 
 // Map n is topped up with monsters at turns divisible by n + 100.
 bool game_map_repopulates(std::uint32_t gtime, unsigned nmap);

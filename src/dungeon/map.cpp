@@ -70,14 +70,7 @@ monster* map_get_monster_at(const map* m, position pos)
 
 void map_set_monster_at(map* m, position pos, const monster* mon)
 {
-    morvu_assert(m != nullptr && m->nlevel == pos.z && pos_valid(pos));
-    const std::uint32_t id = mon ? mon->oid : 0;
-    m->grid[pos.y][pos.x].m_oid = id;
-    const std::uint32_t row = std::uint32_t{1} << pos.y;
-    if (id)
-        m->monster_rows[static_cast<std::size_t>(pos.x)] |= row;
-    else
-        m->monster_rows[static_cast<std::size_t>(pos.x)] &= ~row;
+    map_set_monster_id(m, pos, mon ? mon->oid : 0);
 }
 
 bool map_is_monster_at(const map* m, position pos)
@@ -126,15 +119,9 @@ bool is_dead_end(const map* m, position pos)
     return walls >= 7;
 }
 
-bool monster_may_stand(const map* m, position pos, map_element_t element)
+position player_pos()
 {
-    const player* p = morvu && morvu->p ? morvu->p.get() : nullptr;
-    if (p && pos_identical(p->pos, pos))
-        return false;
-    if (m->grid[pos.y][pos.x].m_oid && map_is_monster_at(m, pos))
-        return false;
-
-    return map_ground_takes(m, pos, element);
+    return morvu && morvu->p ? morvu->p->pos : pos_invalid;
 }
 
 } // namespace
@@ -172,7 +159,7 @@ bool map_pos_validate(const map* m, position pos, map_element_t element, bool de
     case LE_SWIMMING_MONSTER:
     case LE_FLYING_MONSTER:
     case LE_XORN:
-        return monster_may_stand(m, pos, element);
+        return map_takes_monster(m, pos, element, player_pos());
     default:
         return false;
     }

@@ -147,6 +147,15 @@ void map_sobject_set(map* m, position pos, sobject_t type);
 colour_t map_spill_at(const map* m, position pos);
 void map_spill_set(map* m, position pos, colour_t colour);
 monster* map_get_monster_at(const map* m, position pos);
+// Writes the cell's monster identifier and its bit of monster_rows; 0 empties the cell.
+inline void map_set_monster_id(map* m, position pos, std::uint32_t oid)
+{
+    morvu_assert(m != nullptr && m->nlevel == pos.z && pos_valid(pos));
+    m->grid[pos.y][pos.x].m_oid = oid;
+    std::uint32_t& rows = m->monster_rows[static_cast<std::size_t>(pos.x)];
+    const std::uint32_t row = std::uint32_t{1} << pos.y;
+    rows = oid ? rows | row : rows & ~row;
+}
 void map_set_monster_at(map* m, position pos, const monster* mon);
 bool map_is_monster_at(const map* m, position pos);
 // Whether monster_rows names exactly the cells that hold a monster.
@@ -173,6 +182,18 @@ constexpr bool mt_takes(map_tile_t type, sobject_t sobject, map_element_t elemen
     default:
         return mt_is_passable(type) && so_is_passable(sobject);
     }
+}
+// map_pos_validate for the monster kinds of element, with the player standing
+// at player_pos: inline, for the many steps monsters try each turn.
+inline bool map_takes_monster(const map* m, position pos, map_element_t element, position player_pos)
+{
+    morvu_assert(m != nullptr && element >= LE_MONSTER && element < LE_MAX);
+    if (!pos_valid(pos) || pos.z != m->nlevel)
+        return false;
+    const map_tile& cell = m->grid[pos.y][pos.x];
+    if (!mt_takes(cell.type, cell.sobject, element) || pos_identical(pos, player_pos))
+        return false;
+    return !cell.m_oid || !map_is_monster_at(m, pos);
 }
 position map_find_space(const map* m, map_element_t element, bool dead_end);
 position map_find_space_in(const map* m, rectangle rect, map_element_t element, bool dead_end);

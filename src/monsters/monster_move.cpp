@@ -63,13 +63,14 @@ bool wields_ranged(const monster* m)
     return w && w->type == IT_WEAPON && weapon_is_ranged(w);
 }
 
+// The weapons the monster carries, counted up to two.
 unsigned weapon_count(const monster* m)
 {
     unsigned count = 0;
     if (m->inv)
         for (std::uint32_t id : m->inv->content)
-            if (const item* it = game_item_get(morvu, id); it && it->type == IT_WEAPON)
-                count++;
+            if (const item* it = game_item_get(morvu, id); it && it->type == IT_WEAPON && ++count == 2)
+                break;
     return count;
 }
 
@@ -173,9 +174,10 @@ position move_wander(monster* m)
     }
     const map* mp = map_of(m);
     const map_element_t kind = monster_placement_kind(m);
+    const position player_at = the_player()->pos;
     for (int tries = 0; tries < 9; tries++) {
         const position next = pos_move(m->pos, static_cast<direction>(rand_1n(10)));
-        if (pos_valid(next) && map_pos_validate(mp, next, kind, false))
+        if (map_takes_monster(mp, next, kind, player_at))
             return next;
     }
     return m->pos;
@@ -518,9 +520,11 @@ bool take_step(monster*& m)
 
     if (monster_items_pickup(m))
         return false;
-    if (has_attack(m, ATT_WEAPON) && (weapon_count(m) > 1 || (weapon_count(m) == 1 && !m->eq_weapon))
-        && monster_weapon_wield(m))
-        return false;
+    if (has_attack(m, ATT_WEAPON)) {
+        const unsigned weapons = weapon_count(m);
+        if ((weapons > 1 || (weapons == 1 && !m->eq_weapon)) && monster_weapon_wield(m))
+            return false;
+    }
 
     if (m->action == MA_ATTACK && monster_player_visible(m)) {
         const bool shot = monster_player_ranged_attack(m, the_player());
@@ -632,10 +636,12 @@ bool monster_player_visible(const monster* m)
 {
     morvu_assert(m != nullptr && m->type < MT_MAX);
     const player* p = the_player();
-    if (monster_effect(m, ET_BLINDNESS))
+    // Beyond the widest range nothing below can help.
+    const int distance = pos_distance(m->pos, p->pos);
+    if (distance > std::max(m->visrange, 1) || monster_effect(m, ET_BLINDNESS))
         return false;
     const int range = player_effect(p, ET_STEALTH) || monster_effect(m, ET_TRAPPED) ? 1 : m->visrange;
-    if (pos_distance(m->pos, p->pos) > range)
+    if (distance > range)
         return false;
     if (player_effect(p, ET_INVISIBILITY) && !monster_flags(m, INFRAVISION) && !monster_effect(m, ET_INFRAVISION))
         return false;
@@ -727,9 +733,10 @@ bool monster_items_pickup(monster* m)
     morvu_assert(m != nullptr && m->type < MT_MAX);
     if (m->type == MT_TOWN_PERSON || monster_effect(m, ET_LEVITATION))
         return false;
-    inventory_ptr* floor = map_ilist_at(map_of(m), m->pos);
-    if (!*floor)
+    map* mp = map_of(m);
+    if (!map_tile_at(mp, m->pos)->ilist)
         return false;
+    inventory_ptr* floor = map_ilist_at(mp, m->pos);
 
     const bool seen = monster_in_sight(m);
     const item* weapon = wielded(m);
@@ -824,7 +831,7 @@ namespace {
         inv_erode(&m->inv, IET_CORRODE, monster_in_sight(m), nullptr);
 
     if (monster_player_visible(m)
-        || (player_effect(p, ET_AGGRAVATE_MONSTER) && pos_distance(m->pos, p->pos) <= 14))
+        || (pos_distance(m->pos, p->pos) <= 14 && player_effect(p, ET_AGGRAVATE_MONSTER)))
         monster_update_player_pos(m, p->pos);
 
     m->movement += std::max(monster_speed(m), 0);

@@ -363,7 +363,17 @@ std::string monster_type_name_art(monster_t type, article_t article, grammar_cas
 std::string monster_type_plural_name(monster_t type, unsigned count);
 
 // The placement kind of the monster's movement: walking, swimming, flying or the xorn's.
-map_element_t monster_placement_kind(const monster* m);
+inline map_element_t monster_placement_kind(const monster* m)
+{
+    morvu_assert(m != nullptr && m->type < MT_MAX);
+    if (m->type == MT_XORN)
+        return LE_XORN;
+    if (monster_type_flags(m->type, FLY))
+        return LE_FLYING_MONSTER;
+    if (monster_type_flags(m->type, SWIM))
+        return LE_SWIMMING_MONSTER;
+    return LE_MONSTER;
+}
 bool monster_valid_dest(const map* m, position pos, map_element_t element);
 bool monster_pos_set(monster* m, map* mp, position target);
 // Applies the damage after resistances; none when the monster died.
@@ -379,7 +389,13 @@ effect* monster_effect_add(monster* m, effect* e);
 // the remaining effects impose, or to the kind's default.
 bool monster_effect_del(monster* m, effect* e);
 effect* monster_effect_get(const monster* m, effect_t type);
-int monster_effect(const monster* m, effect_t type);
+// The sum of the amounts of the monster's effects of the type. Most monsters
+// hold no effect, and every monster is asked several times a turn.
+inline int monster_effect(const monster* m, effect_t type)
+{
+    morvu_assert(m != nullptr && type < ET_MAX);
+    return m->effects.empty() ? 0 : effect_query(m->effects, type);
+}
 // One turn of the monster's effects; the expired ones end.
 void monster_effects_expire(monster* m);
 
@@ -431,8 +447,23 @@ inline bool monster_has_turn(game* g, const monster* m, unsigned player_level)
     return mt_may_hurt(map_tiletype_at(game_map(g, pos.z), pos));
 }
 // Speed and intelligence after speed, heroism, slowness and dizziness.
-int monster_speed(const monster* m);
-int monster_int(const monster* m);
+inline int monster_speed(const monster* m)
+{
+    morvu_assert(m != nullptr && m->type < MT_MAX);
+    const int base = monster_data[m->type].speed;
+    if (m->effects.empty())
+        return base;
+    return base + monster_effect(m, ET_SPEED) + 5 * monster_effect(m, ET_HEROISM) - monster_effect(m, ET_SLOWNESS)
+           - 5 * monster_effect(m, ET_DIZZINESS);
+}
+inline int monster_int(const monster* m)
+{
+    morvu_assert(m != nullptr && m->type < MT_MAX);
+    const int base = monster_data[m->type].intelligence;
+    if (m->effects.empty())
+        return base;
+    return base + monster_effect(m, ET_HEROISM) - monster_effect(m, ET_DIZZINESS);
+}
 
 bool monster_in_sight(const monster* m);
 std::string monster_desc(const monster* m);
