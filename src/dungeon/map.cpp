@@ -1,6 +1,7 @@
 // The map model: cell accessors, placement rules, timed ground and descriptions.
 #include "dungeon/map.h"
 
+#include <algorithm>
 #include <bit>
 #include <cctype>
 
@@ -497,6 +498,9 @@ void map_timer_track(map* m, position pos)
 void map_timer(map* m)
 {
     morvu_assert(m != nullptr);
+    // Every map comes here each turn, most of them with nothing timed.
+    if (std::all_of(m->timed.begin(), m->timed.end(), [](std::uint64_t word) { return word == 0; }))
+        return;
     const player* p = morvu && morvu->p ? morvu->p.get() : nullptr;
     // Erosion is reported only on the player's map, for cells in view.
     const bool players_map = p && pos_valid(p->pos) && p->pos.z == m->nlevel;

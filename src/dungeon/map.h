@@ -11,6 +11,7 @@
 
 #include "combat/combat.h"
 #include "core/enumeration.h"
+#include "core/game.h"
 #include "core/i18n.h"
 #include "core/position.h"
 #include "dungeon/sobjects.h"
@@ -193,7 +194,7 @@ inline bool map_takes_monster(const map* m, position pos, map_element_t element,
     const map_tile& cell = m->grid[pos.y][pos.x];
     if (!mt_takes(cell.type, cell.sobject, element) || pos_identical(pos, player_pos))
         return false;
-    return !cell.m_oid || !map_is_monster_at(m, pos);
+    return !cell.m_oid || !game_monster_get(morvu, cell.m_oid);
 }
 position map_find_space(const map* m, map_element_t element, bool dead_end);
 position map_find_space_in(const map* m, rectangle rect, map_element_t element, bool dead_end);
@@ -205,7 +206,8 @@ mobile_type_t map_mobile_type_at(const map* m, position pos);
 // those who do not fly.
 constexpr bool mt_may_hurt(map_tile_t type)
 {
-    return type == LT_CLOUD || type == LT_FIRE || type == LT_WATER;
+    constexpr unsigned hurting = 1u << LT_CLOUD | 1u << LT_FIRE | 1u << LT_WATER;
+    return hurting >> type & 1u;
 }
 damage_ptr map_tile_damage(const map* m, position pos, bool flying);
 

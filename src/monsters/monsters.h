@@ -347,7 +347,8 @@ monster* monster_move(monster* m);
 // Monsters on the player's map, the maps next to it, and V1 while the player is in town act.
 constexpr bool monster_level_acts(unsigned level, unsigned player_level)
 {
-    return (level + 1 >= player_level && level <= player_level + 1) || (level == 11 && player_level == 0);
+    // The levels player_level - 1 to player_level + 1, told apart without a sign.
+    return level + 1 - player_level <= 2 || (level == 11 && player_level == 0);
 }
 
 constexpr const char* monster_type_name(monster_t type) { return monster_data[type].name; }
