@@ -172,11 +172,21 @@ position move_wander(monster* m)
         else if (leader->pos.z == m->pos.z && pos_distance(m->pos, leader->pos) > 4)
             return monster_find_next_pos_to(m, leader->pos);
     }
+    // The steps of the directions 1 to 9 as pos_move takes them, read from a
+    // table: a wanderer tries up to nine of them each step.
+    static constexpr int step_x[] = {0, -1, 0, 1, -1, 0, 1, -1, 0, 1};
+    static constexpr int step_y[] = {0, 1, 1, 1, 0, 0, 0, -1, -1, -1};
     const map* mp = map_of(m);
     const map_element_t kind = monster_placement_kind(m);
     const position player_at = the_player()->pos;
+    const int x = m->pos.x, y = m->pos.y, z = static_cast<int>(m->pos.z);
     for (int tries = 0; tries < 9; tries++) {
-        const position next = pos_move(m->pos, static_cast<direction>(rand_1n(10)));
+        const int dir = rand_1n(10);
+        const int nx = x + step_x[dir], ny = y + step_y[dir];
+        // A step off the map goes nowhere, as pos_move's invalid position.
+        if (nx < 0 || nx >= MAP_MAX_X || ny < 0 || ny >= MAP_MAX_Y)
+            continue;
+        const position next = pos_new(nx, ny, z);
         if (map_takes_monster(mp, next, kind, player_at))
             return next;
     }
