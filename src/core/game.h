@@ -98,6 +98,37 @@ public:
         return it == records_.end() ? std::pair<std::uint32_t, T*>{0, nullptr} : std::pair{it->first, it->second.get()};
     }
 
+    // Calls fn(record) for every record up to identifier last, in identifier
+    // order. fn may remove records, which are then passed over, and add
+    // records above last; the table is read again after every call.
+    template <typename F>
+    void for_each_until(std::uint32_t last, F fn) const
+    {
+        std::uint32_t id = 0;
+        for (std::size_t w = 0; w < used_.size(); w++) {
+            std::uint64_t ahead = ~std::uint64_t{0};
+            while (const std::uint64_t bits = used_[w] & ahead) {
+                const int bit = std::countr_zero(bits);
+                id = static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(bit));
+                if (id > last)
+                    return;
+                // The bits above this one; none past the top, where the shift wraps to 0.
+                ahead = ~((std::uint64_t{2} << bit) - 1);
+                fn(index_[id]);
+            }
+        }
+        // The records past the table, if any.
+        if (!index_.empty())
+            id = std::max(id, static_cast<std::uint32_t>(index_.size() - 1));
+        for (;;) {
+            const auto [next, record] = next_after(id);
+            if (!record || next > last)
+                return;
+            id = next;
+            fn(record);
+        }
+    }
+
     void erase(std::uint32_t id) { remove(id); }
 
     void clear()
@@ -184,9 +215,22 @@ std::uint32_t game_monster_register(game* g, std::unique_ptr<monster> m, std::ui
 std::unique_ptr<item> game_item_unregister(game* g, std::uint32_t id);
 std::unique_ptr<effect> game_effect_unregister(game* g, std::uint32_t id);
 std::unique_ptr<monster> game_monster_unregister(game* g, std::uint32_t id);
-item* game_item_get(const game* g, std::uint32_t id);
-effect* game_effect_get(const game* g, std::uint32_t id);
-monster* game_monster_get(const game* g, std::uint32_t id);
+// The record of an identifier (not 0), or none. Inline: every turn asks thousands of times.
+inline item* game_item_get(const game* g, std::uint32_t id)
+{
+    morvu_assert(g != nullptr && id != 0);
+    return g->items.find(id);
+}
+inline effect* game_effect_get(const game* g, std::uint32_t id)
+{
+    morvu_assert(g != nullptr && id != 0);
+    return g->effects.find(id);
+}
+inline monster* game_monster_get(const game* g, std::uint32_t id)
+{
+    morvu_assert(g != nullptr && id != 0);
+    return g->monsters.find(id);
+}
 
 // Map n is topped up with monsters at turns divisible by n + 100.
 bool game_map_repopulates(std::uint32_t gtime, unsigned nmap);

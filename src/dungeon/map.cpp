@@ -1,6 +1,7 @@
 // The map model: cell accessors, placement rules, timed ground and descriptions.
 #include "dungeon/map.h"
 
+#include <algorithm>
 #include <bit>
 #include <cctype>
 
@@ -70,13 +71,26 @@ monster* map_get_monster_at(const map* m, position pos)
 
 void map_set_monster_at(map* m, position pos, const monster* mon)
 {
-    morvu_assert(m != nullptr && m->nlevel == pos.z && pos_valid(pos));
-    m->grid[pos.y][pos.x].m_oid = mon ? mon->oid : 0;
+    map_set_monster_id(m, pos, mon ? mon->oid : 0);
 }
 
 bool map_is_monster_at(const map* m, position pos)
 {
     return map_get_monster_at(m, pos) != nullptr;
+}
+
+bool map_monster_rows_agree(const map* m)
+{
+    morvu_assert(m != nullptr);
+    for (int x = 0; x < MAP_MAX_X; x++) {
+        std::uint32_t rows = 0;
+        for (int y = 0; y < MAP_MAX_Y; y++)
+            if (m->grid[y][x].m_oid)
+                rows |= std::uint32_t{1} << y;
+        if (rows != m->monster_rows[static_cast<std::size_t>(x)])
+            return false;
+    }
+    return true;
 }
 
 bool map_pos_transparent(const map* m, position pos)
@@ -106,15 +120,9 @@ bool is_dead_end(const map* m, position pos)
     return walls >= 7;
 }
 
-bool monster_may_stand(const map* m, position pos, map_element_t element)
+position player_pos()
 {
-    const player* p = morvu && morvu->p ? morvu->p.get() : nullptr;
-    if (p && pos_identical(p->pos, pos))
-        return false;
-    if (m->grid[pos.y][pos.x].m_oid && map_is_monster_at(m, pos))
-        return false;
-
-    return map_ground_takes(m, pos, element);
+    return morvu && morvu->p ? morvu->p->pos : pos_invalid;
 }
 
 } // namespace
@@ -152,7 +160,7 @@ bool map_pos_validate(const map* m, position pos, map_element_t element, bool de
     case LE_SWIMMING_MONSTER:
     case LE_FLYING_MONSTER:
     case LE_XORN:
-        return monster_may_stand(m, pos, element);
+        return map_takes_monster(m, pos, element, player_pos());
     default:
         return false;
     }
@@ -490,6 +498,9 @@ void map_timer_track(map* m, position pos)
 void map_timer(map* m)
 {
     morvu_assert(m != nullptr);
+    // Every map comes here each turn, most of them with nothing timed.
+    if (std::all_of(m->timed.begin(), m->timed.end(), [](std::uint64_t word) { return word == 0; }))
+        return;
     const player* p = morvu && morvu->p ? morvu->p.get() : nullptr;
     // Erosion is reported only on the player's map, for cells in view.
     const bool players_map = p && pos_valid(p->pos) && p->pos.z == m->nlevel;

@@ -11,6 +11,7 @@
 
 #include "combat/combat.h"
 #include "core/enumeration.h"
+#include "core/game.h"
 #include "core/i18n.h"
 #include "core/position.h"
 #include "dungeon/sobjects.h"
@@ -116,7 +117,12 @@ struct map {
     // The cells that may have a running timer or a stain, one bit per cell
     // at y * MAP_MAX_X + x, so that map_timer visits only them, in cell order.
     std::array<std::uint64_t, (MAP_MAX_X * MAP_MAX_Y + 63) / 64> timed{};
+    // The rows of each column where a monster stands, bit y of column x, kept
+    // by map_set_monster_at: a look for monsters around a cell reads a few
+    // words instead of every cell. Every write of a cell's monster goes there.
+    std::array<std::uint32_t, MAP_MAX_X> monster_rows{};
 };
+static_assert(MAP_MAX_Y <= 32, "a column's rows fit one word");
 
 using map_ptr = std::unique_ptr<map>;
 
@@ -142,8 +148,19 @@ void map_sobject_set(map* m, position pos, sobject_t type);
 colour_t map_spill_at(const map* m, position pos);
 void map_spill_set(map* m, position pos, colour_t colour);
 monster* map_get_monster_at(const map* m, position pos);
+// Writes the cell's monster identifier and its bit of monster_rows; 0 empties the cell.
+inline void map_set_monster_id(map* m, position pos, std::uint32_t oid)
+{
+    morvu_assert(m != nullptr && m->nlevel == pos.z && pos_valid(pos));
+    m->grid[pos.y][pos.x].m_oid = oid;
+    std::uint32_t& rows = m->monster_rows[static_cast<std::size_t>(pos.x)];
+    const std::uint32_t row = std::uint32_t{1} << pos.y;
+    rows = oid ? rows | row : rows & ~row;
+}
 void map_set_monster_at(map* m, position pos, const monster* mon);
 bool map_is_monster_at(const map* m, position pos);
+// Whether monster_rows names exactly the cells that hold a monster.
+bool map_monster_rows_agree(const map* m);
 inline bool map_pos_passable(const map* m, position pos)
 {
     const map_tile* cell = map_tile_at(m, pos);
@@ -167,6 +184,18 @@ constexpr bool mt_takes(map_tile_t type, sobject_t sobject, map_element_t elemen
         return mt_is_passable(type) && so_is_passable(sobject);
     }
 }
+// map_pos_validate for the monster kinds of element, with the player standing
+// at player_pos: inline, for the many steps monsters try each turn.
+inline bool map_takes_monster(const map* m, position pos, map_element_t element, position player_pos)
+{
+    morvu_assert(m != nullptr && element >= LE_MONSTER && element < LE_MAX);
+    if (!pos_valid(pos) || pos.z != m->nlevel)
+        return false;
+    const map_tile& cell = m->grid[pos.y][pos.x];
+    if (!mt_takes(cell.type, cell.sobject, element) || pos_identical(pos, player_pos))
+        return false;
+    return !cell.m_oid || !game_monster_get(morvu, cell.m_oid);
+}
 position map_find_space(const map* m, map_element_t element, bool dead_end);
 position map_find_space_in(const map* m, rectangle rect, map_element_t element, bool dead_end);
 position map_find_sobject(const map* m, sobject_t sobject);
@@ -177,7 +206,8 @@ mobile_type_t map_mobile_type_at(const map* m, position pos);
 // those who do not fly.
 constexpr bool mt_may_hurt(map_tile_t type)
 {
-    return type == LT_CLOUD || type == LT_FIRE || type == LT_WATER;
+    constexpr unsigned hurting = 1u << LT_CLOUD | 1u << LT_FIRE | 1u << LT_WATER;
+    return hurting >> type & 1u;
 }
 damage_ptr map_tile_damage(const map* m, position pos, bool flying);
 

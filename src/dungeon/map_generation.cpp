@@ -56,13 +56,14 @@ void cell_item_add(map* m, position pos, item* it)
 }
 
 // Removes the monster and the items of a cell that is about to be rebuilt.
-void cell_clear_occupants(map_tile& cell)
+void cell_clear_occupants(map* m, position pos)
 {
-    if (cell.m_oid)
-        if (monster* mon = game_monster_get(morvu, cell.m_oid))
+    map_tile* cell = map_tile_at(m, pos);
+    if (cell->m_oid)
+        if (monster* mon = game_monster_get(morvu, cell->m_oid))
             monster_destroy(mon);
-    cell.m_oid = 0;
-    inv_destroy(&cell.ilist, true);
+    map_set_monster_at(m, pos, nullptr);
+    inv_destroy(&cell->ilist, true);
 }
 
 std::optional<std::string> read_file(const char* path)
@@ -497,7 +498,7 @@ bool map_make_treasure_room(map* m, const std::vector<rectangle>& rooms)
             map_tile& cell = m->grid[y][x];
             if (x == room.x1 || x == room.x2 || y == room.y1 || y == room.y2) {
                 // A monster or an item here would be buried in the new wall.
-                cell_clear_occupants(cell);
+                cell_clear_occupants(m, pos);
                 cell.type = LT_WALL;
             } else {
                 cell.type = LT_FLOOR;
@@ -526,9 +527,10 @@ bool map_make_treasure_room(map* m, const std::vector<rectangle>& rooms)
 void map_clear(map* m)
 {
     m->timed = {};
-    for (auto& row : m->grid)
-        for (map_tile& cell : row) {
-            cell_clear_occupants(cell);
+    for (int y = 0; y < MAP_MAX_Y; y++)
+        for (int x = 0; x < MAP_MAX_X; x++) {
+            cell_clear_occupants(m, cell_pos(m, x, y));
+            map_tile& cell = m->grid[y][x];
             cell = map_tile{};
             cell.type = LT_WALL;
         }

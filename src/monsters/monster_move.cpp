@@ -2,6 +2,7 @@
 #include "monsters/monster_move.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -62,13 +63,14 @@ bool wields_ranged(const monster* m)
     return w && w->type == IT_WEAPON && weapon_is_ranged(w);
 }
 
+// The weapons the monster carries, counted up to two.
 unsigned weapon_count(const monster* m)
 {
     unsigned count = 0;
     if (m->inv)
         for (std::uint32_t id : m->inv->content)
-            if (const item* it = game_item_get(morvu, id); it && it->type == IT_WEAPON)
-                count++;
+            if (const item* it = game_item_get(morvu, id); it && it->type == IT_WEAPON && ++count == 2)
+                break;
     return count;
 }
 
@@ -105,13 +107,6 @@ int exit_target_at(const monster* m)
     return target >= 0 && target < MAP_MAX ? target : -1;
 }
 
-// Monsters on the player's map, the maps next to it, and V1 while the player is in town act.
-bool near_player(const monster* m, const player* p)
-{
-    const int mz = m->pos.z, pz = p->pos.z;
-    return std::abs(mz - pz) <= 1 || (mz == 11 && pz == 0);
-}
-
 // Whether a living monster of the wanted side stands in the square the
 // monster's sight could reach. When none does, its field of view could show
 // none either, and looking around is spared: most of the time a townsperson
@@ -121,9 +116,11 @@ bool side_within_sight(const monster* m, bool friendly)
     const map* mp = map_of(m);
     const int x1 = std::max(m->pos.x - MONSTER_SIGHT, 0), x2 = std::min(m->pos.x + MONSTER_SIGHT, MAP_MAX_X - 1);
     const int y1 = std::max(m->pos.y - MONSTER_SIGHT, 0), y2 = std::min(m->pos.y + MONSTER_SIGHT, MAP_MAX_Y - 1);
-    for (int y = y1; y <= y2; y++)
-        for (int x = x1; x <= x2; x++) {
-            const std::uint32_t id = mp->grid[y][x].m_oid;
+    // Bits y1 to y2 of a column's rows; only the cells with a monster are read.
+    const std::uint32_t rows = (~std::uint32_t{0} >> (31 - (y2 - y1))) << y1;
+    for (int x = x1; x <= x2; x++)
+        for (std::uint32_t bits = mp->monster_rows[static_cast<std::size_t>(x)] & rows; bits; bits &= bits - 1) {
+            const std::uint32_t id = mp->grid[std::countr_zero(bits)][x].m_oid;
             if (!id || id == m->oid)
                 continue;
             const monster* other = game_monster_get(morvu, id);
@@ -175,11 +172,22 @@ position move_wander(monster* m)
         else if (leader->pos.z == m->pos.z && pos_distance(m->pos, leader->pos) > 4)
             return monster_find_next_pos_to(m, leader->pos);
     }
+    // The steps of the directions 1 to 9 as pos_move takes them, read from a
+    // table: a wanderer tries up to nine of them each step.
+    static constexpr int step_x[] = {0, -1, 0, 1, -1, 0, 1, -1, 0, 1};
+    static constexpr int step_y[] = {0, 1, 1, 1, 0, 0, 0, -1, -1, -1};
     const map* mp = map_of(m);
     const map_element_t kind = monster_placement_kind(m);
+    const position player_at = the_player()->pos;
+    const int x = m->pos.x, y = m->pos.y, z = static_cast<int>(m->pos.z);
     for (int tries = 0; tries < 9; tries++) {
-        const position next = pos_move(m->pos, static_cast<direction>(rand_1n(10)));
-        if (pos_valid(next) && map_pos_validate(mp, next, kind, false))
+        const int dir = rand_1n(10);
+        const int nx = x + step_x[dir], ny = y + step_y[dir];
+        // A step off the map goes nowhere, as pos_move's invalid position.
+        if (nx < 0 || nx >= MAP_MAX_X || ny < 0 || ny >= MAP_MAX_Y)
+            continue;
+        const position next = pos_new(nx, ny, z);
+        if (map_takes_monster(mp, next, kind, player_at))
             return next;
     }
     return m->pos;
@@ -522,9 +530,11 @@ bool take_step(monster*& m)
 
     if (monster_items_pickup(m))
         return false;
-    if (has_attack(m, ATT_WEAPON) && (weapon_count(m) > 1 || (weapon_count(m) == 1 && !m->eq_weapon))
-        && monster_weapon_wield(m))
-        return false;
+    if (has_attack(m, ATT_WEAPON)) {
+        const unsigned weapons = weapon_count(m);
+        if ((weapons > 1 || (weapons == 1 && !m->eq_weapon)) && monster_weapon_wield(m))
+            return false;
+    }
 
     if (m->action == MA_ATTACK && monster_player_visible(m)) {
         const bool shot = monster_player_ranged_attack(m, the_player());
@@ -636,10 +646,12 @@ bool monster_player_visible(const monster* m)
 {
     morvu_assert(m != nullptr && m->type < MT_MAX);
     const player* p = the_player();
-    if (monster_effect(m, ET_BLINDNESS))
+    // Beyond the widest range nothing below can help.
+    const int distance = pos_distance(m->pos, p->pos);
+    if (distance > std::max(m->visrange, 1) || monster_effect(m, ET_BLINDNESS))
         return false;
     const int range = player_effect(p, ET_STEALTH) || monster_effect(m, ET_TRAPPED) ? 1 : m->visrange;
-    if (pos_distance(m->pos, p->pos) > range)
+    if (distance > range)
         return false;
     if (player_effect(p, ET_INVISIBILITY) && !monster_flags(m, INFRAVISION) && !monster_effect(m, ET_INFRAVISION))
         return false;
@@ -731,9 +743,10 @@ bool monster_items_pickup(monster* m)
     morvu_assert(m != nullptr && m->type < MT_MAX);
     if (m->type == MT_TOWN_PERSON || monster_effect(m, ET_LEVITATION))
         return false;
-    inventory_ptr* floor = map_ilist_at(map_of(m), m->pos);
-    if (!*floor)
+    map* mp = map_of(m);
+    if (!map_tile_at(mp, m->pos)->ilist)
         return false;
+    inventory_ptr* floor = map_ilist_at(mp, m->pos);
 
     const bool seen = monster_in_sight(m);
     const item* weapon = wielded(m);
@@ -828,7 +841,7 @@ namespace {
         inv_erode(&m->inv, IET_CORRODE, monster_in_sight(m), nullptr);
 
     if (monster_player_visible(m)
-        || (player_effect(p, ET_AGGRAVATE_MONSTER) && pos_distance(m->pos, p->pos) <= 14))
+        || (pos_distance(m->pos, p->pos) <= 14 && player_effect(p, ET_AGGRAVATE_MONSTER)))
         monster_update_player_pos(m, p->pos);
 
     m->movement += std::max(monster_speed(m), 0);
@@ -877,5 +890,5 @@ monster* monster_move(monster* m)
                 return nullptr;
     }
 
-    return near_player(m, p) ? act_near(m, g, p) : m;
+    return monster_level_acts(m->pos.z, p->pos.z) ? act_near(m, g, p) : m;
 }

@@ -593,31 +593,6 @@ const char* monster_sound(const monster* m)
     return sound ? _(sound) : nullptr;
 }
 
-int monster_speed(const monster* m)
-{
-    assert_monster(m);
-    return monster_data[m->type].speed + monster_effect(m, ET_SPEED) + 5 * monster_effect(m, ET_HEROISM)
-           - monster_effect(m, ET_SLOWNESS) - 5 * monster_effect(m, ET_DIZZINESS);
-}
-
-int monster_int(const monster* m)
-{
-    assert_monster(m);
-    return monster_data[m->type].intelligence + monster_effect(m, ET_HEROISM) - monster_effect(m, ET_DIZZINESS);
-}
-
-map_element_t monster_placement_kind(const monster* m)
-{
-    assert_monster(m);
-    if (m->type == MT_XORN)
-        return LE_XORN;
-    if (monster_type_flags(m->type, FLY))
-        return LE_FLYING_MONSTER;
-    if (monster_type_flags(m->type, SWIM))
-        return LE_SWIMMING_MONSTER;
-    return LE_MONSTER;
-}
-
 bool monster_valid_dest(const map* m, position pos, map_element_t element)
 {
     return map_pos_validate(m, pos, element, false);
@@ -626,18 +601,19 @@ bool monster_valid_dest(const map* m, position pos, map_element_t element)
 bool monster_pos_set(monster* m, map* mp, position target)
 {
     morvu_assert(m != nullptr && mp != nullptr && pos_valid(target));
-    if (!map_pos_validate(mp, target, monster_placement_kind(m), false))
+    const player* p = morvu->p.get();
+    if (!map_takes_monster(mp, target, monster_placement_kind(m), p ? p->pos : pos_invalid))
         return false;
     if (pos_valid(m->pos)) {
         map* old = game_map(morvu, m->pos.z);
-        map_set_monster_at(old, m->pos, nullptr);
+        map_set_monster_id(old, m->pos, 0);
         if (old != mp) {
             old->mcount--;
             mp->mcount++;
         }
     }
     m->pos = target;
-    map_set_monster_at(mp, target, m);
+    map_set_monster_id(mp, target, m->oid);
     return true;
 }
 
@@ -725,13 +701,6 @@ effect* monster_effect_get(const monster* m, effect_t type)
 {
     morvu_assert(m != nullptr && type < ET_MAX);
     return effect_get(m->effects, type);
-}
-
-int monster_effect(const monster* m, effect_t type)
-{
-    morvu_assert(m != nullptr && type < ET_MAX);
-    // Most monsters hold no effect, and every monster is asked several times a turn.
-    return m->effects.empty() ? 0 : effect_query(m->effects, type);
 }
 
 void monster_effects_expire(monster* m)

@@ -10,6 +10,7 @@
 
 #include "combat/combat.h"
 #include "combat/effects.h"
+#include "core/game.h"
 #include "core/position.h"
 #include "dungeon/map.h"
 #include "items/inventory.h"
@@ -343,6 +344,13 @@ bool monster_is_genocided(monster_t type);
 // Returns the monster, or none when it died.
 monster* monster_move(monster* m);
 
+// Monsters on the player's map, the maps next to it, and V1 while the player is in town act.
+constexpr bool monster_level_acts(unsigned level, unsigned player_level)
+{
+    // The levels player_level - 1 to player_level + 1, told apart without a sign.
+    return level + 1 - player_level <= 2 || (level == 11 && player_level == 0);
+}
+
 constexpr const char* monster_type_name(monster_t type) { return monster_data[type].name; }
 constexpr wchar_t monster_type_glyph(monster_t type) { return monster_data[type].glyph; }
 constexpr bool monster_type_flags(monster_t type, std::uint32_t flag) { return monster_data[type].flags & flag; }
@@ -356,7 +364,17 @@ std::string monster_type_name_art(monster_t type, article_t article, grammar_cas
 std::string monster_type_plural_name(monster_t type, unsigned count);
 
 // The placement kind of the monster's movement: walking, swimming, flying or the xorn's.
-map_element_t monster_placement_kind(const monster* m);
+inline map_element_t monster_placement_kind(const monster* m)
+{
+    morvu_assert(m != nullptr && m->type < MT_MAX);
+    if (m->type == MT_XORN)
+        return LE_XORN;
+    if (monster_type_flags(m->type, FLY))
+        return LE_FLYING_MONSTER;
+    if (monster_type_flags(m->type, SWIM))
+        return LE_SWIMMING_MONSTER;
+    return LE_MONSTER;
+}
 bool monster_valid_dest(const map* m, position pos, map_element_t element);
 bool monster_pos_set(monster* m, map* mp, position target);
 // Applies the damage after resistances; none when the monster died.
@@ -372,7 +390,13 @@ effect* monster_effect_add(monster* m, effect* e);
 // the remaining effects impose, or to the kind's default.
 bool monster_effect_del(monster* m, effect* e);
 effect* monster_effect_get(const monster* m, effect_t type);
-int monster_effect(const monster* m, effect_t type);
+// The sum of the amounts of the monster's effects of the type. Most monsters
+// hold no effect, and every monster is asked several times a turn.
+inline int monster_effect(const monster* m, effect_t type)
+{
+    morvu_assert(m != nullptr && type < ET_MAX);
+    return m->effects.empty() ? 0 : effect_query(m->effects, type);
+}
 // One turn of the monster's effects; the expired ones end.
 void monster_effects_expire(monster* m);
 
@@ -410,9 +434,37 @@ inline std::uint32_t monster_flags(const monster* m, std::uint32_t flag)
 }
 // Translated, or none.
 const char* monster_sound(const monster* m);
+
+// Whether monster_move has anything to do for the living monster: it acts
+// near the player, serves, has effects to age, regenerates or stands on
+// harmful ground. Every monster of every map comes up each turn, and most far
+// from the player have none of these: the sweep passes them by.
+inline bool monster_has_turn(game* g, const monster* m, unsigned player_level)
+{
+    const position pos = m->pos;
+    if (monster_level_acts(pos.z, player_level) || m->action == MA_SERVE || !m->effects.empty()
+        || monster_type_flags(m->type, REGENERATE))
+        return true;
+    return mt_may_hurt(map_tiletype_at(game_map(g, pos.z), pos));
+}
 // Speed and intelligence after speed, heroism, slowness and dizziness.
-int monster_speed(const monster* m);
-int monster_int(const monster* m);
+inline int monster_speed(const monster* m)
+{
+    morvu_assert(m != nullptr && m->type < MT_MAX);
+    const int base = monster_data[m->type].speed;
+    if (m->effects.empty())
+        return base;
+    return base + monster_effect(m, ET_SPEED) + 5 * monster_effect(m, ET_HEROISM) - monster_effect(m, ET_SLOWNESS)
+           - 5 * monster_effect(m, ET_DIZZINESS);
+}
+inline int monster_int(const monster* m)
+{
+    morvu_assert(m != nullptr && m->type < MT_MAX);
+    const int base = monster_data[m->type].intelligence;
+    if (m->effects.empty())
+        return base;
+    return base + monster_effect(m, ET_HEROISM) - monster_effect(m, ET_DIZZINESS);
+}
 
 bool monster_in_sight(const monster* m);
 std::string monster_desc(const monster* m);

@@ -56,13 +56,6 @@ std::uint32_t registry_add(registry<T>& reg, std::uint32_t& max_id, std::unique_
     return id;
 }
 
-template <typename T>
-T* registry_find(const registry<T>& reg, std::uint32_t id)
-{
-    morvu_assert(id != 0);
-    return reg.find(id);
-}
-
 } // namespace
 
 std::uint32_t game_item_register(game* g, std::unique_ptr<item> it, std::uint32_t stored_id)
@@ -99,22 +92,4 @@ std::unique_ptr<monster> game_monster_unregister(game* g, std::uint32_t id)
 {
     morvu_assert(g != nullptr);
     return g->monsters.remove(id);
-}
-
-item* game_item_get(const game* g, std::uint32_t id)
-{
-    morvu_assert(g != nullptr);
-    return registry_find(g->items, id);
-}
-
-effect* game_effect_get(const game* g, std::uint32_t id)
-{
-    morvu_assert(g != nullptr);
-    return registry_find(g->effects, id);
-}
-
-monster* game_monster_get(const game* g, std::uint32_t id)
-{
-    morvu_assert(g != nullptr);
-    return registry_find(g->monsters, id);
 }

@@ -43,15 +43,10 @@ std::string name_cut(std::string name)
 // turn; monsters that died earlier in the sweep do not act again.
 void monsters_sweep(game* g)
 {
-    const std::uint32_t last = g->monster_max_id;
-    for (std::uint32_t id = 0;;) {
-        const auto [next, m] = g->monsters.next_after(id);
-        if (!m || next > last)
-            return;
-        id = next;
-        if (m->hp > 0)
+    g->monsters.for_each_until(g->monster_max_id, [g](monster* m) {
+        if (m->hp > 0 && monster_has_turn(g, m, g->p->pos.z))
             monster_move(m);
-    }
+    });
 }
 
 } // namespace

@@ -7,11 +7,21 @@
 #include "items/gems.h"
 #include "items/items.h"
 #include "items/weapons.h"
+#include "monsters/monster_attack.h"
 #include "monsters/monsters.h"
 #include "player/player.h"
 #include "support/game_fixture.h"
+#include "world/savegame_support.h"
 
 namespace {
+
+bool every_map_knows_its_monsters()
+{
+    for (unsigned z = 0; z < MAP_MAX; z++)
+        if (!map_monster_rows_agree(game_map(morvu, z)))
+            return false;
+    return true;
+}
 
 // Map D2, emptied to one ground type; the player stays in town.
 class Map : public game_test {
@@ -510,4 +520,45 @@ TEST_F(Map, DestroyingTakesItsMonstersAndItems)
     EXPECT_EQ(game_monster_get(morvu, mid), nullptr);
     EXPECT_EQ(game_item_get(morvu, iid), nullptr);
     map_new(2, morvu_mazefile.c_str());
+}
+
+TEST_F(Map, MonsterRowsFollowBirthsStepsChangesOfMapAndDeaths)
+{
+    EXPECT_TRUE(every_map_knows_its_monsters());
+    monster* mon = place_monster(at(3, 3));
+    place_monster(at(3, 5));
+    EXPECT_EQ(m->monster_rows[3], (1u << 3) | (1u << 5));
+    ASSERT_TRUE(monster_pos_set(mon, m, at(4, 16)));
+    EXPECT_EQ(m->monster_rows[3], 1u << 5);
+    EXPECT_EQ(m->monster_rows[4], 1u << 16);
+
+    map* other = game_map(morvu, 5);
+    const position there = map_find_space(other, LE_MONSTER, false);
+    ASSERT_TRUE(monster_pos_set(mon, other, there));
+    EXPECT_EQ(m->monster_rows[4], 0u);
+    EXPECT_NE(other->monster_rows[static_cast<std::size_t>(there.x)] & (1u << there.y), 0u);
+    EXPECT_TRUE(every_map_knows_its_monsters());
+
+    monster_die(mon, nullptr);
+    game_remove_dead_monsters(morvu);
+    EXPECT_TRUE(every_map_knows_its_monsters());
+
+    // A map made again starts from its new monsters alone.
+    map_destroy(m);
+    map_new(2, morvu_mazefile.c_str());
+    EXPECT_TRUE(every_map_knows_its_monsters());
+}
+
+class MapPlayed : public savegame_test {};
+
+TEST_F(MapPlayed, MonsterRowsStayRightThroughPlayAndSaving)
+{
+    morvu->p->hp_max = 5000;
+    ASSERT_TRUE(play_randomly(400));
+    EXPECT_TRUE(every_map_knows_its_monsters());
+    ASSERT_TRUE(game_save(morvu));
+    ASSERT_TRUE(read_save_file(morvu_savefile));
+    EXPECT_TRUE(every_map_knows_its_monsters());
+    ASSERT_TRUE(play_randomly(100));
+    EXPECT_TRUE(every_map_knows_its_monsters());
 }
