@@ -119,21 +119,28 @@ void player_update_fov(player* p)
     const map* m = game_map(morvu, p->pos.z);
     const bool infravision = player_effect(p, ET_INFRAVISION) > 0;
 
-    if (const int enlightenment = player_effect(p, ET_ENLIGHTENMENT); enlightenment > 0)
-        enlightened_view(p, m, enlightenment, infravision);
-    else
-        fov_calculate(p->fv.get(), m, p->pos, sight_radius(p), infravision);
+    // Nothing farther than the reach from the player is in view, so the
+    // memory is updated over the square of the reach only.
+    int reach = player_effect(p, ET_ENLIGHTENMENT);
+    if (reach > 0) {
+        enlightened_view(p, m, reach, infravision);
+    } else {
+        reach = sight_radius(p);
+        fov_calculate(p->fv.get(), m, p->pos, reach, infravision);
+    }
 
     // A landmark recorded in the loop is on a cell it has passed, so the
     // map's landmarks need looking up only once.
     const int z = static_cast<int>(p->pos.z);
     const landmark_cells landmarks = landmarks_on(p, p->pos.z);
     const auto& seen = p->fv->data;
-    for (int y = 0; y < MAP_MAX_Y; y++) {
+    const int x_first = std::max(p->pos.x - reach, 0), x_last = std::min(p->pos.x + reach, MAP_MAX_X - 1);
+    const int y_first = std::max(p->pos.y - reach, 0), y_last = std::min(p->pos.y + reach, MAP_MAX_Y - 1);
+    for (int y = y_first; y <= y_last; y++) {
         const auto& row = seen[y];
-        for (int x = 0; x < MAP_MAX_X;) {
-            // Most of a row lies out of sight: eight dark cells are passed at once.
-            if (std::uint64_t word = 0; x + 8 <= MAP_MAX_X && (std::memcpy(&word, &row[x], 8), word == 0)) {
+        for (int x = x_first; x <= x_last;) {
+            // Much of the square lies out of sight: eight dark cells are passed at once.
+            if (std::uint64_t word = 0; x + 8 <= x_last + 1 && (std::memcpy(&word, &row[x], 8), word == 0)) {
                 x += 8;
                 continue;
             }
