@@ -179,8 +179,9 @@ position goal_place(bot_player& b, const player* p)
         // The shaft in town leads straight into the volcano.
         const bool volcano = wanted_depth(b, p) > 10;
         for (sobject_t so : {LS_CAVERNS_ENTRY, LS_STAIRSDOWN, LS_ELEVATORDOWN})
-            if (const position pos = map_find_sobject(m, so); pos_valid(pos) && (so != LS_ELEVATORDOWN || volcano))
-                return pos;
+            if (so != LS_ELEVATORDOWN || volcano)
+                if (const position pos = map_find_sobject(m, so); pos_valid(pos))
+                    return pos;
         break;
     }
     case BG_UP: {
