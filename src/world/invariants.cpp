@@ -104,6 +104,9 @@ private:
             for (int y = 0; y < MAP_MAX_Y; y++)
                 for (int x = 0; x < MAP_MAX_X; x++) {
                     const map_tile& cell = m->grid[y][x];
+                    // Most cells hold neither.
+                    if (!cell.ilist && !cell.m_oid)
+                        continue;
                     if (const inventory* pile = cell.ilist.get(); pile && !pile->content.empty())
                         visit(pile, place{place::cell, z, x, y});
                     if (cell.m_oid)
