@@ -227,15 +227,15 @@ struct shadowcast {
     }
 };
 
-// The cells within the radius of a field of view's centre; nothing farther is lit
-// or read while casting.
+// The square of the cells a cast over the radius may light: those strictly inside
+// it. No cell farther out shades any of them.
 struct reach_box {
     int x0, x1, y0, y1;
 };
 
 reach_box reach_of(position center, int radius)
 {
-    const int r = std::max(radius, 0);
+    const int r = std::max(radius - 1, 0);
     return {std::max(center.x - r, 0), std::min(center.x + r, MAP_MAX_X - 1), std::max(center.y - r, 0),
             std::min(center.y + r, MAP_MAX_Y - 1)};
 }

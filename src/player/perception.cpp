@@ -128,8 +128,10 @@ void player_update_fov(player* p)
     if (reach > 0) {
         enlightened_view(p, m, reach, infravision);
     } else {
-        reach = sight_radius(p);
-        fov_calculate(p->fv.get(), m, p->pos, reach, infravision);
+        const int radius = sight_radius(p);
+        fov_calculate(p->fv.get(), m, p->pos, radius, infravision);
+        // Lit cells lie strictly inside the radius.
+        reach = std::max(radius - 1, 0);
     }
 
     // A landmark recorded in the loop is on a cell it has passed, so the

@@ -417,6 +417,10 @@ TEST_F(FieldOfView, CastAgainFromTheSamePlaceFollowsEveryChange)
         {"a wall beside the centre", [&] { map_tiletype_set(m, at(31, 8), LT_WALL); }, 6, false},
         {"a closed door ahead", [&] { map_sobject_set(m, at(30, 6), LS_CLOSEDDOOR); }, 6, false},
         {"a wall at the edge of the light", [&] { map_tiletype_set(m, at(25, 8), LT_WALL); }, 6, false},
+        {"walls on the radius, out of the light", [&] {
+             map_tiletype_set(m, at(36, 8), LT_WALL);
+             map_tiletype_set(m, at(30, 2), LT_WALL);
+         }, 6, false},
         {"a monster comes", [&] { jackal = place(at(29, 10), MT_JACKAL); }, 6, false},
         {"the monster hides", [&] { jackal->unknown = true; }, 6, false},
         {"infravision", [] {}, 6, true},
