@@ -118,7 +118,6 @@ position frontier(bot_player& b, const player* p)
     // A row of the map as bits, x below 64 in lo and the rest in hi.
     struct row {
         std::uint64_t lo = 0, hi = 0;
-        void set(int x) { (x < 64 ? lo : hi) |= std::uint64_t{1} << (x % 64); }
         row operator|(const row& o) const { return {lo | o.lo, hi | o.hi}; }
         row operator&(const row& o) const { return {lo & o.lo, hi & o.hi}; }
         // Each cell with its neighbours to either side.
@@ -131,15 +130,21 @@ position frontier(bot_player& b, const player* p)
     static_assert(MAP_MAX_X > 64 && MAP_MAX_X <= 128);
 
     const auto& known = p->memory[p->pos.z];
+    // The bits of cells x0 up to x1 of a memory row, unknown and passable ones.
+    const auto scan = [](const auto& cells, int x0, int x1, std::uint64_t& unknown, std::uint64_t& passable) {
+        std::uint64_t bit = 1;
+        for (int x = x0; x < x1; x++, bit <<= 1) {
+            if (cells[x].type == LT_NONE)
+                unknown |= bit;
+            else if (mt_is_passable(cells[x].type))
+                passable |= bit;
+        }
+    };
     std::array<row, MAP_MAX_Y> unknown_beside{}, passable{};
     for (int y = 0; y < MAP_MAX_Y; y++) {
         row unknown;
-        for (int x = 0; x < MAP_MAX_X; x++) {
-            if (known[y][x].type == LT_NONE)
-                unknown.set(x);
-            else if (mt_is_passable(known[y][x].type))
-                passable[y].set(x);
-        }
+        scan(known[y], 0, 64, unknown.lo, passable[y].lo);
+        scan(known[y], 64, MAP_MAX_X, unknown.hi, passable[y].hi);
         unknown_beside[y] = unknown.widened();
     }
     std::vector<position> edge;
@@ -179,8 +184,9 @@ position goal_place(bot_player& b, const player* p)
         // The shaft in town leads straight into the volcano.
         const bool volcano = wanted_depth(b, p) > 10;
         for (sobject_t so : {LS_CAVERNS_ENTRY, LS_STAIRSDOWN, LS_ELEVATORDOWN})
-            if (const position pos = map_find_sobject(m, so); pos_valid(pos) && (so != LS_ELEVATORDOWN || volcano))
-                return pos;
+            if (so != LS_ELEVATORDOWN || volcano)
+                if (const position pos = map_find_sobject(m, so); pos_valid(pos))
+                    return pos;
         break;
     }
     case BG_UP: {

@@ -227,6 +227,65 @@ struct shadowcast {
     }
 };
 
+// The square of the cells a cast over the radius may light: those strictly inside
+// it. No cell farther out shades any of them.
+struct reach_box {
+    int x0, x1, y0, y1;
+};
+
+reach_box reach_of(position center, int radius)
+{
+    const int r = std::max(radius - 1, 0);
+    return {std::max(center.x - r, 0), std::min(center.x + r, MAP_MAX_X - 1), std::max(center.y - r, 0),
+            std::min(center.y + r, MAP_MAX_Y - 1)};
+}
+
+// All of a cell that decides what is lit: monsters block no sight.
+std::uint16_t ground_key(const map_tile& cell)
+{
+    return static_cast<std::uint16_t>(cell.sobject << 8 | cell.type);
+}
+
+// Whether casting from pos over the radius would light the field as it is; if
+// so, the monsters on its lit cells are counted again, as they come and go.
+bool lit_as_before(fov* fv, const map* m, position pos, int radius, bool infravision)
+{
+    const fov_inputs& last = fv->last;
+    if (!last.valid || !pos_identical(last.center, pos) || last.radius != radius)
+        return false;
+    fv->mlist.clear();
+    const reach_box box = reach_of(pos, radius);
+    const std::uint16_t* key = last.ground.data();
+    for (int y = box.y0; y <= box.y1; y++)
+        for (int x = box.x0; x <= box.x1; x++) {
+            const map_tile& cell = m->grid[y][x];
+            if (*key++ != ground_key(cell))
+                return false;
+            if (cell.m_oid && fv->data[y][x])
+                fov_add_monster_id(fv, cell.m_oid, infravision);
+        }
+    return true;
+}
+
+// Keeps the ground of a cast; only for a centre cast from twice in a row, as a
+// player on the move never casts from the same place again.
+void keep_inputs(fov* fv, const map* m, position pos, int radius)
+{
+    fov_inputs& last = fv->last;
+    const bool standing = pos_identical(last.center, pos) && last.radius == radius;
+    last.center = pos;
+    last.radius = radius;
+    last.valid = standing;
+    if (!standing)
+        return;
+    const reach_box box = reach_of(pos, radius);
+    last.ground.resize(static_cast<std::size_t>((box.x1 - box.x0 + 1) * (box.y1 - box.y0 + 1)));
+    std::uint16_t* key = last.ground.data();
+    for (int y = box.y0; y <= box.y1; y++)
+        for (int x = box.x0; x <= box.x1; x++)
+            *key++ = ground_key(m->grid[y][x]);
+}
+
 } // namespace
 
 bool map_pos_is_visible(const map* m, position s, position t)
@@ -321,11 +380,16 @@ void fov_reset(fov* fv)
         row.fill(0);
     fv->center = pos_invalid;
     fv->mlist.clear();
+    fv->last.valid = false;
 }
 
 void fov_calculate(fov* fv, const map* m, position pos, int radius, bool infravision)
 {
     morvu_assert(fv != nullptr && m != nullptr && pos_valid(pos));
+    // The player often stays where he was while the ground in sight stays as it
+    // was; then only the monsters in view are looked at again.
+    if (lit_as_before(fv, m, pos, radius, infravision))
+        return;
     fov_reset(fv);
     fv->center = pos;
     for (const octant& o : octants) {
@@ -334,6 +398,7 @@ void fov_calculate(fov* fv, const map* m, position pos, int radius, bool infravi
     }
     fv->data[pos.y][pos.x] = 1;
     fov_add_monster(fv, m, pos.x, pos.y, infravision);
+    keep_inputs(fv, m, pos, radius);
 }
 
 bool fov_get(const fov* fv, position pos)
@@ -347,6 +412,7 @@ void fov_set(fov* fv, position pos, bool visible, bool infravision, bool check_m
 {
     morvu_assert(fv != nullptr);
     morvu_assert(pos_valid(pos));
+    fv->last.valid = false;
     fv->data[pos.y][pos.x] = visible;
     if (visible && check_monster)
         fov_add_monster(fv, game_map(morvu, pos.z), pos.x, pos.y, infravision);

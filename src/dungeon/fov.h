@@ -38,12 +38,24 @@ bool map_trajectory(position source, position target, const damage_originator& d
 // when center is not valid.
 area_ptr map_get_obstacles(const map* m, position center, int radius, bool doors);
 
+// What the last calculation of a field of view was cast from: a calculation
+// from the same ground need not cast again. Only the fov functions write into
+// a field, so that they can drop this record whenever they do.
+struct fov_inputs {
+    bool valid = false;
+    position center = pos_invalid;
+    int radius = 0;
+    // The ground and fixture of each cell within the radius, row by row.
+    std::vector<std::uint16_t> ground;
+};
+
 // A field of view over one map; map numbers of positions are not compared.
 struct fov {
     std::array<std::array<std::uint8_t, MAP_MAX_X>, MAP_MAX_Y> data{};
     position center = pos_invalid;
     // Identifiers of the monsters seen while the field was computed.
     std::set<std::uint32_t> mlist;
+    fov_inputs last;
 };
 
 using fov_ptr = std::unique_ptr<fov>;

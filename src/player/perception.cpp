@@ -1,5 +1,6 @@
 // What the player sees and remembers: the field of view, the map memory, landmarks and threats.
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <cstring>
@@ -51,24 +52,27 @@ void enlightened_view(player* p, const map* m, int radius, bool infravision)
     }
 }
 
+// The fixtures the player keeps a list of, looked up for every cell in view.
+constexpr auto landmark_kinds = [] {
+    std::array<bool, LS_MAX> kinds{};
+    for (sobject_t so : {LS_ALTAR, LS_THRONE, LS_THRONE2, LS_FOUNTAIN, LS_STATUE, LS_MIRROR, LS_BANK2})
+        kinds[so] = true;
+    return kinds;
+}();
+
 bool is_landmark(sobject_t so)
 {
-    switch (so) {
-    case LS_ALTAR:
-    case LS_THRONE:
-    case LS_THRONE2:
-    case LS_FOUNTAIN:
-    case LS_STATUE:
-    case LS_MIRROR:
-    case LS_BANK2:
-        return true;
-    default:
-        return false;
-    }
+    return landmark_kinds[so];
 }
 
 void remember_items(player_tile_memory& mem, const map_tile& cell)
 {
+    // Most cells in view hold neither a pile nor a monster.
+    if (!cell.m_oid && !cell.ilist) {
+        mem.item = IT_NONE;
+        mem.item_colour = BLACK;
+        return;
+    }
     const monster* mon = cell.m_oid ? game_monster_get(morvu, cell.m_oid) : nullptr;
     if (mon && mon->unknown && monster_type_flags(mon->type, MIMIC)) {
         // A mimic that imitates nothing leaves the memory as it was.
@@ -79,7 +83,6 @@ void remember_items(player_tile_memory& mem, const map_tile& cell)
         }
         return;
     }
-    // Most cells hold no pile: skip the call for them, as this runs for every cell in view.
     const item* it = cell.ilist ? map_pile_shown(cell.ilist.get()) : nullptr;
     mem.item = it ? it->type : IT_NONE;
     mem.item_colour = it ? item_colour(it) : BLACK;
@@ -99,9 +102,9 @@ landmark_cells landmarks_on(const player* p, unsigned z)
     return cells;
 }
 
-void remember_cell(player* p, const map_tile& cell, position pos, const landmark_cells& landmarks)
+void remember_cell(player* p, player_tile_memory& mem, const map_tile& cell, position pos,
+    const landmark_cells& landmarks)
 {
-    player_tile_memory& mem = p->memory[pos.z][pos.y][pos.x];
     mem.type = cell.type;
     mem.sobject = cell.sobject;
     if (is_landmark(cell.sobject))
@@ -119,26 +122,36 @@ void player_update_fov(player* p)
     const map* m = game_map(morvu, p->pos.z);
     const bool infravision = player_effect(p, ET_INFRAVISION) > 0;
 
-    if (const int enlightenment = player_effect(p, ET_ENLIGHTENMENT); enlightenment > 0)
-        enlightened_view(p, m, enlightenment, infravision);
-    else
-        fov_calculate(p->fv.get(), m, p->pos, sight_radius(p), infravision);
+    // Nothing farther than the reach from the player is in view, so the
+    // memory is updated over the square of the reach only.
+    int reach = player_effect(p, ET_ENLIGHTENMENT);
+    if (reach > 0) {
+        enlightened_view(p, m, reach, infravision);
+    } else {
+        const int radius = sight_radius(p);
+        fov_calculate(p->fv.get(), m, p->pos, radius, infravision);
+        // Lit cells lie strictly inside the radius.
+        reach = std::max(radius - 1, 0);
+    }
 
     // A landmark recorded in the loop is on a cell it has passed, so the
     // map's landmarks need looking up only once.
     const int z = static_cast<int>(p->pos.z);
     const landmark_cells landmarks = landmarks_on(p, p->pos.z);
     const auto& seen = p->fv->data;
-    for (int y = 0; y < MAP_MAX_Y; y++) {
+    const int x_first = std::max(p->pos.x - reach, 0), x_last = std::min(p->pos.x + reach, MAP_MAX_X - 1);
+    const int y_first = std::max(p->pos.y - reach, 0), y_last = std::min(p->pos.y + reach, MAP_MAX_Y - 1);
+    for (int y = y_first; y <= y_last; y++) {
         const auto& row = seen[y];
-        for (int x = 0; x < MAP_MAX_X;) {
-            // Most of a row lies out of sight: eight dark cells are passed at once.
-            if (std::uint64_t word = 0; x + 8 <= MAP_MAX_X && (std::memcpy(&word, &row[x], 8), word == 0)) {
+        auto& memory = p->memory[z][y];
+        for (int x = x_first; x <= x_last;) {
+            // Much of the square lies out of sight: eight dark cells are passed at once.
+            if (std::uint64_t word = 0; x + 8 <= x_last + 1 && (std::memcpy(&word, &row[x], 8), word == 0)) {
                 x += 8;
                 continue;
             }
             if (row[x])
-                remember_cell(p, m->grid[y][x], pos_new(x, y, z), landmarks);
+                remember_cell(p, memory[x], m->grid[y][x], pos_new(x, y, z), landmarks);
             x++;
         }
     }

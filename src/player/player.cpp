@@ -144,12 +144,6 @@ bool player_assign_bonus_stats(player* p, int preset)
     return true;
 }
 
-int player_effect(const player* p, effect_t type)
-{
-    morvu_assert(p != nullptr && type > ET_NONE && type < ET_MAX);
-    return effect_query(p->effects, type);
-}
-
 effect* player_effect_get(const player* p, effect_t type)
 {
     morvu_assert(p != nullptr && type > ET_NONE && type < ET_MAX);

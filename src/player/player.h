@@ -10,6 +10,7 @@
 
 #include "combat/combat.h"
 #include "combat/effects.h"
+#include "core/assert.h"
 #include "core/colours.h"
 #include "core/enumeration.h"
 #include "core/game.h"
@@ -177,7 +178,13 @@ player_ptr player_new();
 bool player_assign_bonus_stats(player* p, int preset);
 const char* player_bonus_stat_desc(int preset);
 
-int player_effect(const player* p, effect_t type);
+// The sum of the player's effects of the type. Inline, as it is asked about millions
+// of times a game, mostly of a player under no effect at all.
+inline int player_effect(const player* p, effect_t type)
+{
+    morvu_assert(p != nullptr && type > ET_NONE && type < ET_MAX);
+    return p->effects.empty() ? 0 : effect_query(p->effects, type);
+}
 effect* player_effect_get(const player* p, effect_t type);
 
 int player_get_str(const player* p);

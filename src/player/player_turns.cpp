@@ -485,11 +485,14 @@ bool lies_in(const inventory_ptr* pile, std::uint32_t oid)
 void player_autopickup(player* p)
 {
     morvu_assert(p != nullptr);
+    map* m = game_map(morvu, p->pos.z);
+    inventory_ptr* floor = map_ilist_at(m, p->pos);
+    // Most steps end on bare ground, which is cheaper to see than the threats in view.
+    if (!*floor || (*floor)->content.empty())
+        return;
     if (player_effect(p, ET_LEVITATION) || player_effect(p, ET_BLINDNESS) || p->attacked || is_threat_in_view(p))
         return;
 
-    map* m = game_map(morvu, p->pos.z);
-    inventory_ptr* floor = map_ilist_at(m, p->pos);
     bool left_behind = false;
     // A refused item goes back to the end of the pile: walk the pile as it was.
     const std::vector<std::uint32_t> pile = *floor ? (*floor)->content : std::vector<std::uint32_t>{};

@@ -91,16 +91,27 @@ private:
         }
     }
 
+    // One pass over the cells of every map visits their piles and notes their
+    // monsters for the monster rules.
     void places()
     {
+        auto& monsters = monster_cells();
+        monsters.clear();
         for (unsigned z = 0; z < MAP_MAX; z++) {
             const map* m = g_->maps[z].get();
             if (!m)
                 continue;
             for (int y = 0; y < MAP_MAX_Y; y++)
-                for (int x = 0; x < MAP_MAX_X; x++)
-                    if (const inventory* pile = m->grid[y][x].ilist.get(); pile && !pile->content.empty())
+                for (int x = 0; x < MAP_MAX_X; x++) {
+                    const map_tile& cell = m->grid[y][x];
+                    // Most cells hold neither.
+                    if (!cell.ilist && !cell.m_oid)
+                        continue;
+                    if (const inventory* pile = cell.ilist.get(); pile && !pile->content.empty())
                         visit(pile, place{place::cell, z, x, y});
+                    if (cell.m_oid)
+                        monsters.push_back({cell.m_oid, pos_new(x, y, static_cast<int>(z))});
+                }
         }
         if (const player* p = g_->p.get())
             visit(p->inventory.get(), place{place::pack});
@@ -182,21 +193,14 @@ private:
             if (m->grid[mon->pos.y][mon->pos.x].m_oid != oid)
                 fail(strf("monster %u is not on its cell %d,%d of map %u", oid, mon->pos.x, mon->pos.y, mon->pos.z));
         }
-        for (unsigned z = 0; z < MAP_MAX; z++) {
-            const map* m = g_->maps[z].get();
-            if (!m)
-                continue;
-            for (int y = 0; y < MAP_MAX_Y; y++)
-                for (int x = 0; x < MAP_MAX_X; x++) {
-                    const std::uint32_t oid = m->grid[y][x].m_oid;
-                    if (!oid)
-                        continue;
-                    const monster* mon = game_monster_get(g_, oid);
-                    if (!mon)
-                        fail(strf("the cell %d,%d of map %u names the unknown monster %u", x, y, z, oid));
-                    else if (!pos_identical(mon->pos, pos_new(x, y, static_cast<int>(z))))
-                        fail(strf("the cell %d,%d of map %u names monster %u, which is elsewhere", x, y, z, oid));
-                }
+        for (const auto& [oid, pos] : monster_cells()) {
+            const int x = pos.x, y = pos.y;
+            const unsigned z = pos.z;
+            const monster* mon = game_monster_get(g_, oid);
+            if (!mon)
+                fail(strf("the cell %d,%d of map %u names the unknown monster %u", x, y, z, oid));
+            else if (!pos_identical(mon->pos, pos))
+                fail(strf("the cell %d,%d of map %u names monster %u, which is elsewhere", x, y, z, oid));
         }
     }
 
@@ -285,6 +289,17 @@ private:
         if (oid >= table.size())
             table.resize(oid + 1);
         table[oid] = {current_stamp(), where};
+    }
+    // The monster named by each cell of the maps, in map, row and column order;
+    // kept across checks as the placements are.
+    struct monster_cell {
+        std::uint32_t oid;
+        position pos;
+    };
+    static std::vector<monster_cell>& monster_cells()
+    {
+        static std::vector<monster_cell> cells;
+        return cells;
     }
     std::vector<std::string> failures_;
 };

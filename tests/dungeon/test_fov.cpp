@@ -1,6 +1,7 @@
 // Line of sight, rays, trajectories, sight obstacles and fields of view.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -395,6 +396,55 @@ TEST_F(FieldOfView, SeesOnlyMonstersThatShowThemselves)
     fov_set(fv.get(), at(32, 8), true, false, true);
     EXPECT_TRUE(fov_get(fv.get(), at(32, 8)));
     EXPECT_EQ(fv->mlist, std::set{jackal->oid});
+}
+
+// A field cast again from where it was cast before may keep what it lit; every
+// change of the ground, the monsters or the cast must still show.
+TEST_F(FieldOfView, CastAgainFromTheSamePlaceFollowsEveryChange)
+{
+    const position c = at(30, 8);
+    monster* jackal = nullptr;
+    monster* stalker = place(at(27, 9), MT_STALKER);
+    auto fv = fov_new();
+    struct step {
+        const char* what;
+        std::function<void()> change;
+        int radius;
+        bool infravision;
+    };
+    const step steps[] = {
+        {"nothing", [] {}, 6, false},
+        {"a wall beside the centre", [&] { map_tiletype_set(m, at(31, 8), LT_WALL); }, 6, false},
+        {"a closed door ahead", [&] { map_sobject_set(m, at(30, 6), LS_CLOSEDDOOR); }, 6, false},
+        {"a wall at the edge of the light", [&] { map_tiletype_set(m, at(25, 8), LT_WALL); }, 6, false},
+        {"walls on the radius, out of the light", [&] {
+             map_tiletype_set(m, at(36, 8), LT_WALL);
+             map_tiletype_set(m, at(30, 2), LT_WALL);
+         }, 6, false},
+        {"a monster comes", [&] { jackal = place(at(29, 10), MT_JACKAL); }, 6, false},
+        {"the monster hides", [&] { jackal->unknown = true; }, 6, false},
+        {"infravision", [] {}, 6, true},
+        {"the wall falls", [&] { map_tiletype_set(m, at(31, 8), LT_FLOOR); }, 6, true},
+        {"the door opens", [&] { map_sobject_set(m, at(30, 6), LS_OPENDOOR); }, 6, true},
+        {"a wider light", [] {}, 9, true},
+        {"the invisible monster leaves", [&] {
+             map_set_monster_at(m, stalker->pos, nullptr);
+             stalker->pos = at(26, 9);
+             map_set_monster_at(m, stalker->pos, stalker);
+         }, 9, true},
+        {"a cell set by hand", [&] { fov_set(fv.get(), at(31, 7), false, false, false); }, 9, true},
+    };
+    for (const step& s : steps) {
+        s.change();
+        for (int cast = 0; cast < 2; cast++) {
+            fov_calculate(fv.get(), m, c, s.radius, s.infravision);
+            auto fresh = fov_new();
+            fov_calculate(fresh.get(), m, c, s.radius, s.infravision);
+            ASSERT_EQ(picture(fv.get(), c, 12, 8), picture(fresh.get(), c, 12, 8)) << s.what;
+            ASSERT_EQ(fv->mlist, fresh->mlist) << s.what;
+            ASSERT_EQ(fv->center, fresh->center) << s.what;
+        }
+    }
 }
 
 TEST_F(FieldOfView, ListsLivingMonstersNearestFirst)

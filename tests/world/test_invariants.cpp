@@ -90,6 +90,14 @@ TEST_F(Invariants, EachKindOfDamageIsNamed)
              return [cell] { cell->m_oid = 0; };
          },
          "unknown monster 888888"},
+        {"a cell naming a monster that stands elsewhere",
+         [](player* p, map* m) -> undo {
+             const monster* mon = place_monster(pos_move(p->pos, GD_EAST), MT_KOBOLD);
+             map_tile* cell = map_tile_at(m, pos_move(p->pos, GD_WEST));
+             cell->m_oid = mon->oid;
+             return [cell] { cell->m_oid = 0; };
+         },
+         "which is elsewhere"},
         {"too many hit points",
          [](player* p, map*) -> undo {
              p->hp = static_cast<int>(player_get_hp_max(p)) + 5;
