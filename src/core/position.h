@@ -52,9 +52,10 @@ enum direction : std::uint8_t {
 };
 
 constexpr bool pos_identical(position a, position b) { return a.val() == b.val(); }
+// A negative x or y is a huge unsigned number: one test per bound.
 constexpr bool pos_valid(position pos)
 {
-    return pos.x >= 0 && pos.x < MAP_MAX_X && pos.y >= 0 && pos.y < MAP_MAX_Y && pos.z <= 13;
+    return static_cast<unsigned>(pos.x) < MAP_MAX_X && static_cast<unsigned>(pos.y) < MAP_MAX_Y && pos.z <= 13;
 }
 // The neighbour in a direction; invalid off the map.
 inline position pos_move(position pos, direction dir)

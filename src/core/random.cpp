@@ -12,28 +12,15 @@
 
 #include "core/assert.h"
 
-namespace {
-
+namespace rand_detail {
 rand_state s;
 bool seeded = false;
+} // namespace rand_detail
 
-constexpr std::uint32_t rotl(std::uint32_t x, int k)
-{
-    return (x << k) | (x >> (32 - k));
-}
+namespace {
 
-std::uint32_t next()
-{
-    const std::uint32_t result = rotl(s[1] * 5, 7) * 9;
-    const std::uint32_t t = s[1] << 9;
-    s[2] ^= s[0];
-    s[3] ^= s[1];
-    s[1] ^= s[2];
-    s[0] ^= s[3];
-    s[2] ^= t;
-    s[3] = rotl(s[3], 11);
-    return result;
-}
+using rand_detail::s;
+using rand_detail::seeded;
 
 long system_entropy(void* buffer, std::size_t length, unsigned flags)
 {
@@ -92,23 +79,6 @@ void rand_seed_number(std::uint32_t number)
     if (s == rand_state{})
         s[0] = 1;
     seeded = true;
-}
-
-std::uint32_t rand_0n(std::uint32_t n)
-{
-    if (!seeded)
-        rand_seed();
-    if (n < 2)
-        return 0;
-    const std::uint32_t r = next();
-    return n == UINT32_MAX ? r : r % n;
-}
-
-int rand_m_n(int m, int n)
-{
-    morvu_assert(m < n);
-    const auto span = static_cast<std::uint32_t>(static_cast<std::int64_t>(n) - m);
-    return static_cast<int>(m + static_cast<std::int64_t>(rand_0n(span)));
 }
 
 int divert(int value, int percent)

@@ -32,6 +32,12 @@ TEST(Position, Validity)
     EXPECT_FALSE(pos_valid(pos_new(0, 17, 0)));
     EXPECT_FALSE(pos_valid(pos_new(-1, 0, 0)));
     EXPECT_FALSE(pos_valid(pos_new(0, 0, 14)));
+    // The extremes of the packed fields.
+    EXPECT_FALSE(pos_valid(pos_new(0, -1, 0)));
+    EXPECT_FALSE(pos_valid(pos_new(-2048, 5, 5)));
+    EXPECT_FALSE(pos_valid(pos_new(5, -2048, 5)));
+    EXPECT_FALSE(pos_valid(pos_new(2047, 5, 5)));
+    EXPECT_FALSE(pos_valid(pos_new(5, 5, 255)));
 }
 
 TEST(Position, MoveSteps)
