@@ -2,6 +2,7 @@
 #include "world/invariants.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -193,15 +194,21 @@ private:
             if (m->grid[mon->pos.y][mon->pos.x].m_oid != oid)
                 fail(strf("monster %u is not on its cell %d,%d of map %u", oid, mon->pos.x, mon->pos.y, mon->pos.z));
         }
+        // The columns of monsters each map keeps must name exactly these cells.
+        std::array<std::array<std::uint32_t, MAP_MAX_X>, MAP_MAX> columns{};
         for (const auto& [oid, pos] : monster_cells()) {
             const int x = pos.x, y = pos.y;
             const unsigned z = pos.z;
+            columns[z][static_cast<std::size_t>(x)] |= std::uint32_t{1} << y;
             const monster* mon = game_monster_get(g_, oid);
             if (!mon)
                 fail(strf("the cell %d,%d of map %u names the unknown monster %u", x, y, z, oid));
             else if (!pos_identical(mon->pos, pos))
                 fail(strf("the cell %d,%d of map %u names monster %u, which is elsewhere", x, y, z, oid));
         }
+        for (unsigned z = 0; z < MAP_MAX; z++)
+            if (const map* m = g_->maps[z].get(); m && m->monster_rows != columns[z])
+                fail(strf("the columns of monsters of map %u differ from its cells", z));
     }
 
     void sphere_rules()

@@ -98,6 +98,15 @@ TEST_F(Invariants, EachKindOfDamageIsNamed)
              return [cell] { cell->m_oid = 0; };
          },
          "which is elsewhere"},
+        {"a column of monsters that misses one",
+         [](player* p, map* m) -> undo {
+             const monster* mon = place_monster(pos_move(p->pos, GD_EAST), MT_KOBOLD);
+             std::uint32_t& rows = m->monster_rows[static_cast<std::size_t>(mon->pos.x)];
+             const std::uint32_t kept = rows;
+             rows = 0;
+             return [&rows, kept] { rows = kept; };
+         },
+         "columns of monsters of map"},
         {"too many hit points",
          [](player* p, map*) -> undo {
              p->hp = static_cast<int>(player_get_hp_max(p)) + 5;
