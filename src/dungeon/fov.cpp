@@ -227,15 +227,14 @@ struct shadowcast {
     }
 };
 
-// The square of the cells a cast over the radius may light: those strictly inside
-// it. No cell farther out shades any of them.
+// The square of the cells a cast over the radius may light.
 struct reach_box {
     int x0, x1, y0, y1;
 };
 
 reach_box reach_of(position center, int radius)
 {
-    const int r = std::max(radius - 1, 0);
+    const int r = fov_reach(radius);
     return {std::max(center.x - r, 0), std::min(center.x + r, MAP_MAX_X - 1), std::max(center.y - r, 0),
             std::min(center.y + r, MAP_MAX_Y - 1)};
 }

@@ -64,6 +64,9 @@ fov_ptr fov_new();
 void fov_reset(fov* fv);
 // Recursive shadowcasting from pos; cells are lit strictly inside the radius.
 void fov_calculate(fov* fv, const map* m, position pos, int radius, bool infravision);
+// How far from its centre, along either axis, a calculation over the radius
+// lights cells: they lie strictly inside the radius, and none farther out shades them.
+constexpr int fov_reach(int radius) { return radius > 1 ? radius - 1 : 0; }
 bool fov_get(const fov* fv, position pos);
 // With check_monster, a visible monster on a visible cell joins the set.
 void fov_set(fov* fv, position pos, bool visible, bool infravision, bool check_monster);

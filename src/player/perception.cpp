@@ -130,8 +130,7 @@ void player_update_fov(player* p)
     } else {
         const int radius = sight_radius(p);
         fov_calculate(p->fv.get(), m, p->pos, radius, infravision);
-        // Lit cells lie strictly inside the radius.
-        reach = std::max(radius - 1, 0);
+        reach = fov_reach(radius);
     }
 
     // A landmark recorded in the loop is on a cell it has passed, so the
