@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/game.h"
+#include "core/grammar.h"
 #include "core/i18n.h"
 #include "core/utils.h"
 #include "dungeon/fov.h"
@@ -13,6 +14,7 @@
 #include "dungeon/pathfinding.h"
 #include "dungeon/sobject_actions.h"
 #include "dungeon/sobjects.h"
+#include "dungeon/traps.h"
 #include "items/inventory.h"
 #include "items/items.h"
 #include "items/weapons.h"
@@ -34,6 +36,31 @@ bool ctx_target(player*, position pos)
 }
 
 sobject_t ctx_sobject(position pos) { return map_sobject_at(game_map(morvu, pos.z), pos); }
+
+bool ctx_in_view(const player* p, position pos) { return p->fv && fov_get(p->fv.get(), pos); }
+
+const player_tile_memory& ctx_memory(const player* p, position pos) { return p->memory[pos.z][pos.y][pos.x]; }
+
+// A cell out of view as the player remembers it; empty for one never seen.
+std::string remembered_description(const player* p, position pos)
+{
+    const player_tile_memory& mem = ctx_memory(p, pos);
+    std::string desc;
+    if (const char* ground = mt_get_desc(mem.type))
+        desc = strf("%s. ", noun_phrase(ground, ART_NONE, GC_NOM, false, true));
+    if (mem.sobject != LS_NONE)
+        desc += strf(_("You see %s there. "), so_get_name(mem.sobject, false, GC_ACC).c_str());
+    if (mem.trap != TT_NONE)
+        desc += strf(_("There is %s there. "), trap_description_art(mem.trap, ART_INDEF, GC_NOM).c_str());
+    if (mem.item != IT_NONE)
+        desc += strf(_("You see %s there."), noun_phrase(item_name_sg(mem.item), ART_INDEF, GC_ACC, false, false));
+    return desc;
+}
+
+std::string ctx_description(const player* p, position pos)
+{
+    return ctx_in_view(p, pos) || morvu->wizard ? map_pos_examine(pos) : remembered_description(p, pos);
+}
 
 bool ctx_knows_positional_spell(const player* p)
 {
@@ -63,7 +90,12 @@ bool here_on(player* p, position pos, std::initializer_list<sobject_t> kinds)
     return false;
 }
 
-bool avail_travel(player* p, position pos) { return !ctx_here(p, pos) && !ctx_target(p, pos); }
+// Travel needs a cell the player knows to be passable.
+bool avail_travel(player* p, position pos)
+{
+    const player_tile_memory& mem = ctx_memory(p, pos);
+    return !ctx_here(p, pos) && !ctx_target(p, pos) && mt_is_passable(mem.type) && so_is_passable(mem.sobject);
+}
 bool avail_attack(player* p, position pos) { return ctx_target(p, pos) && pos_adjacent(p->pos, pos); }
 bool avail_approach(player* p, position pos)
 {
@@ -76,11 +108,13 @@ bool avail_fire(player* p, position pos)
 bool avail_throw(player* p, position pos)
 {
     return !ctx_here(p, pos) && inv_length_filtered(p->inventory.get(), item_filter_throwable) > 0
-           && map_pos_is_visible(game_map(morvu, p->pos.z), p->pos, pos);
+           && ctx_in_view(p, pos) && map_pos_is_visible(game_map(morvu, p->pos.z), p->pos, pos);
 }
 bool avail_cast(player* p, position pos)
 {
-    return ctx_here(p, pos) ? !p->known_spells.empty() : ctx_knows_positional_spell(p);
+    if (ctx_here(p, pos))
+        return !spells_offered(p, SC_PLAYER, nullptr).empty();
+    return ctx_in_view(p, pos) && ctx_knows_positional_spell(p);
 }
 bool avail_down(player* p, position pos) { return here_on(p, pos, {LS_STAIRSDOWN, LS_ELEVATORDOWN, LS_CAVERNS_ENTRY}); }
 bool avail_up(player* p, position pos) { return here_on(p, pos, {LS_STAIRSUP, LS_ELEVATORUP, LS_CAVERNS_EXIT}); }
@@ -178,8 +212,8 @@ int context_menu(player* p, position pos, position* travel_to)
         return 0;
     }
 
-    const std::string description = map_pos_examine(pos);
-    const int choice = display_menu_at(pos.x, pos.y, nullptr, description.c_str(), labels);
+    const std::string description = ctx_description(p, pos);
+    const int choice = display_menu_at(pos.x, pos.y, nullptr, description.empty() ? nullptr : description.c_str(), labels);
     if (choice < 0 || choice >= static_cast<int>(offered.size()))
         return 0;
     return offered[static_cast<std::size_t>(choice)]->execute(p, pos, travel_to);

@@ -307,13 +307,17 @@ int item_sort_shop(const item* a, const item* b, const void* p)
 display_window_ptr display_item_details(int x1, int y1, int width, const item* it, const player* p, bool shop)
 {
     const bool known = shop || player_item_known(p, it);
-    return display_popup(x1, y1, width, _("Item details"), item_detailed_description(it, known, shop), 0);
+    // The details hold no mark-up of their own, but a note typed by the player may look like some.
+    return display_popup(x1, y1, width, _("Item details"), markup_escape(item_detailed_description(it, known, shop)), 0);
 }
 
 void display_inventory_help(const display_inv_callbacks* callbacks)
 {
     if (!callbacks) {
-        display_show_message(_("Help"), _("Select the desired item with ENTER.\nYou may abort by pressing the escape key."),
+        display_show_message(_("Help"),
+                             _("Select the desired item with ENTER, or type the letter shown beside it.\n"
+                               "Typing the symbol of an item type jumps to the first item of that type.\n"
+                               "You may abort by pressing the escape key."),
                              0);
         return;
     }
@@ -352,8 +356,14 @@ std::string inventory_title(const char* title, const player* p, bool show_weight
     return strf(_("%s - %s of %s carried"), base, player_inv_weight(p).c_str(), player_can_carry(p).c_str());
 }
 
+// The letter that chooses the item on that visible row of a chooser, counting from 0.
+constexpr unsigned chooser_letters = 26;
+char chooser_letter(unsigned visible_row) { return static_cast<char>('a' + visible_row); }
+
 // A clickable piece of the bottom caption: screen columns relative to the
-// window, and the action it runs (-1 the help).
+// window, and the callback it runs, or the help, or nothing.
+constexpr int help_action = -1;
+constexpr int no_action = -2;
 struct caption_part {
     int from;
     int to;
@@ -437,6 +447,7 @@ private:
         for (int row = 1; row < w->height - 1; row++)
             wprint_plain(w->window, row, 1, colour_attr(BLUE_2), std::string(static_cast<std::size_t>(w->width - 2), ' '));
         row_items_.assign(static_cast<std::size_t>(w->height), -1);
+        lettered_.clear();
 
         const std::vector<item_t> types = listed_types(inv_->get(), filter_, s_.len);
         const std::optional<unsigned> chosen = lss_selected(&s_);
@@ -449,7 +460,12 @@ private:
                 return;
             }
             row_items_[static_cast<std::size_t>(row)] = static_cast<int>(idx);
-            draw_item(row++, inv_get_filtered(inv_->get(), idx, filter_), chosen == idx);
+            char letter = 0;
+            if (chooser() && lettered_.size() < chooser_letters) {
+                letter = chooser_letter(static_cast<unsigned>(lettered_.size()));
+                lettered_.push_back(idx);
+            }
+            draw_item(row++, inv_get_filtered(inv_->get(), idx, filter_), chosen == idx, letter);
         });
 
         item* it = selected();
@@ -471,17 +487,23 @@ private:
         wprint_plain(w->window, row, 4, colour_attr(BLACK_2) | A_BOLD, " " + name + " ");
     }
 
-    void draw_item(int row, const item* it, bool is_selected)
+    void draw_item(int row, const item* it, bool is_selected, char letter)
     {
         display_window* w = win_.get();
         const bool equipped = !shop_ && player_item_is_equipped(p_, it);
-        std::string text;
+        // A chooser's row begins with the letter that chooses it.
+        std::string text = " ";
+        int name_width = w->width - (shop_ ? 15 : 6);
+        if (chooser()) {
+            text += letter ? strf("%c) ", letter) : "   ";
+            name_width -= 3;
+        }
         if (shop_)
-            text = " " + text_pad(item_describe_gc(it, true, false, false, GC_NOM), w->width - 15)
-                   + strf(_(" %5d gold "), item_price(it));
+            text += text_pad(item_describe_gc(it, true, false, false, GC_NOM), name_width)
+                    + strf(_(" %5d gold "), item_price(it));
         else
-            text = " " + text_pad(item_describe_gc(it, player_item_known(p_, it), false, false, GC_NOM), w->width - 6)
-                   + (equipped ? " * " : "   ");
+            text += text_pad(item_describe_gc(it, player_item_known(p_, it), false, false, GC_NOM), name_width)
+                    + (equipped ? " * " : "   ");
         colour_t colour = equipped ? BLACK_2 : BLUE_2;
         if (is_selected)
             colour = equipped ? GREY50_2 : MAGENTA_2;
@@ -492,8 +514,6 @@ private:
     std::optional<std::string> caption(item* it)
     {
         caption_parts_.clear();
-        if (!callbacks_)
-            return std::nullopt;
         std::string text;
         // The caption's text starts one column after the blank at column 3.
         int col = 4;
@@ -507,7 +527,11 @@ private:
             text += part;
             col += width;
         };
-        for (std::size_t i = 0; i < callbacks_->size(); i++) {
+        if (chooser())
+            add(strf(_("(`KEY`a`end`-`KEY`%c`end`, `KEY`Enter`end`) choose"),
+                     chooser_letter(static_cast<unsigned>(std::max<std::size_t>(lettered_.size(), 1) - 1))),
+                no_action);
+        for (std::size_t i = 0; callbacks_ && i < callbacks_->size(); i++) {
             display_inv_callback& cb = (*callbacks_)[i];
             cb.active = !cb.checkfun || cb.checkfun(p_, cb.inv, it);
             if (cb.active)
@@ -515,7 +539,7 @@ private:
         }
         if (text.empty())
             return std::nullopt;
-        add(_("(`KEY`?`end`) help"), -1);
+        add(_("(`KEY`?`end`) help"), help_action);
         return text;
     }
 
@@ -531,6 +555,8 @@ private:
         }
         if (key == DK_ESCAPE)
             return window_outcome::CLOSED;
+        if (chooser() && key >= 'a' && key <= 'z')
+            return choose_letter(key);
         if (display_window_move(win_.get(), key) || list_handle_scroll_key(&s_, key, inv_->get(), filter_)
             || jump_to_type(key))
             return window_outcome::GO_ON;
@@ -562,15 +588,25 @@ private:
         if (row == w->height - 1) {
             for (const caption_part& part : caption_parts_)
                 if (col >= part.from && col < part.to) {
-                    if (part.action < 0)
+                    if (part.action == help_action)
                         display_inventory_help(callbacks_);
-                    else
+                    else if (part.action != no_action)
                         run_action(static_cast<std::size_t>(part.action));
                     return window_outcome::GO_ON;
                 }
         }
         display_window_move(w, key);
         return window_outcome::GO_ON;
+    }
+
+    // A letter chooses the item on its row; one beyond the shown rows does nothing.
+    window_outcome choose_letter(int key)
+    {
+        const auto row = static_cast<std::size_t>(key - 'a');
+        if (row >= lettered_.size())
+            return window_outcome::GO_ON;
+        s_.curr = lettered_[row] - s_.offset + 1;
+        return window_outcome::CHOSEN;
     }
 
     // Selects the first item of the type whose glyph the key is.
@@ -612,6 +648,8 @@ private:
     display_window_ptr details_;
     // The item index shown in each window row, -1 for other rows.
     std::vector<int> row_items_;
+    // The item indices that the letters a, b, ... choose, in the order shown.
+    std::vector<unsigned> lettered_;
     std::vector<caption_part> caption_parts_;
     struct place {
         int x;

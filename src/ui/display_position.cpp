@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
 
 #include "core/game.h"
 #include "core/i18n.h"
+#include "core/utils.h"
 #include "dungeon/fov.h"
 #include "dungeon/map.h"
 #include "monsters/monsters.h"
@@ -16,6 +18,15 @@
 namespace {
 
 position pending_target = pos_invalid;
+
+// The fixture kind whose glyph the key is, or LS_NONE.
+sobject_t sobject_of_glyph(int key)
+{
+    for (int so = LS_NONE + 1; so < LS_MAX; so++)
+        if (static_cast<int>(so_get_glyph(static_cast<sobject_t>(so))) == key)
+            return static_cast<sobject_t>(so);
+    return LS_NONE;
+}
 
 struct targeting {
     player* p;
@@ -93,20 +104,44 @@ struct targeting {
         display_draw();
     }
 
-    // Finds the next remembered fixture with the glyph after the cursor.
+    // The fixture with the glyph that the player knows at pos (in wizard mode
+    // also the real one), or LS_NONE.
+    sobject_t known_fixture(position pos, wchar_t glyph) const
+    {
+        const sobject_t remembered = p->memory[pos.z][pos.y][pos.x].sobject;
+        if (remembered != LS_NONE && so_get_glyph(remembered) == glyph)
+            return remembered;
+        const sobject_t real = map_sobject_at(m, pos);
+        if (morvu->wizard && real != LS_NONE && so_get_glyph(real) == glyph)
+            return real;
+        return LS_NONE;
+    }
+
+    // Finds the next known fixture with the glyph after the cursor.
     position search_fixture(position cursor, wchar_t glyph) const
     {
         const int start = cursor.y * MAP_MAX_X + cursor.x;
         for (int step = 1; step < MAP_MAX_X * MAP_MAX_Y; step++) {
             const int idx = (start + step) % (MAP_MAX_X * MAP_MAX_Y);
             const position pos = pos_new(idx % MAP_MAX_X, idx / MAP_MAX_X, static_cast<int>(cursor.z));
-            const sobject_t remembered = p->memory[pos.z][pos.y][pos.x].sobject;
-            const sobject_t real = map_sobject_at(m, pos);
-            if ((remembered != LS_NONE && so_get_glyph(remembered) == glyph)
-                || (morvu->wizard && real != LS_NONE && so_get_glyph(real) == glyph))
+            if (known_fixture(pos, glyph) != LS_NONE)
                 return pos;
         }
         return cursor;
+    }
+
+    // Moves to the next known fixture whose glyph the key is, naming the kind
+    // found there (kinds share glyphs); none when no kind has that glyph.
+    position look_for_fixture(position cursor, int key) const
+    {
+        const sobject_t kind = sobject_of_glyph(key);
+        if (kind == LS_NONE)
+            return pos_invalid;
+        const position found = search_fixture(cursor, so_get_glyph(kind));
+        const sobject_t there = known_fixture(found, so_get_glyph(kind));
+        const sobject_t named = there != LS_NONE ? there : kind;
+        log_add_entry(morvu->log.get(), _("Looking for '%c' (%s)."), key, so_get_name(named, false, GC_NOM).c_str());
+        return found;
     }
 
     // Where Space goes on in the list: after the monster under the cursor,
@@ -119,13 +154,30 @@ struct targeting {
     }
 };
 
-// The fixture kind whose glyph the key is, or LS_NONE.
-sobject_t sobject_of_glyph(int key)
+// The keys of the targeting mode that suit its question.
+std::string targeting_hint(bool visible, bool travel)
 {
-    for (int so = LS_NONE + 1; so < LS_MAX; so++)
-        if (static_cast<int>(so_get_glyph(static_cast<sobject_t>(so))) == key)
-            return static_cast<sobject_t>(so);
-    return LS_NONE;
+    std::string hint = _("(`KEY`Enter`end`) choose (`KEY`@`end`) you");
+    if (visible)
+        hint += _(" (`KEY`Space`end`) next monster");
+    if (travel)
+        hint += _(" (`KEY`>`end` `KEY`{`end` ...) landmarks");
+    return hint;
+}
+
+// The question's pop-up, wide enough to show the keys in its bottom border.
+display_window_ptr targeting_popup(const char* title, const std::string& text, const std::string& hint)
+{
+    const int x1 = 3, y1 = std::min(21, display_lines() - 4);
+    display_window_ptr popup = display_popup(x1, y1, 0, title, text, 0);
+    const int wanted = text_columns(markup_strip(hint)) + 6;
+    if (popup->width < wanted && wanted < COLS - x1) {
+        popup.reset();
+        popup = display_popup(x1, y1, wanted, title, text, 0);
+    }
+    if (popup->width >= wanted)
+        display_window_update_caption(popup.get(), hint);
+    return popup;
 }
 
 } // namespace
@@ -145,18 +197,19 @@ position display_get_new_position(player* p, position start, const char* message
     if (ray && !t.reachable_by_ray(cursor))
         cursor = p->pos;
 
+    const std::string hint = targeting_hint(visible, travel);
     display_window_ptr popup;
     if (!visible && message)
-        popup = display_popup(3, std::min(21, display_lines() - 4), 0, nullptr, message, 0);
+        popup = targeting_popup(nullptr, message, hint);
 
     std::size_t next_monster = t.after_monster_at(cursor, 0);
     for (;;) {
         if (visible) {
             popup.reset();
             if (pos_identical(cursor, p->pos) || !message)
-                popup = display_popup(3, std::min(21, display_lines() - 4), 0, nullptr, message ? message : "", 0);
+                popup = targeting_popup(nullptr, message ? message : "", hint);
             else
-                popup = display_popup(3, std::min(21, display_lines() - 4), 0, message, map_pos_examine(cursor), 0);
+                popup = targeting_popup(message, map_pos_examine(cursor), hint);
         }
         display_paint_screen(p);
         if (ray && !t.reachable_by_ray(cursor))
@@ -193,10 +246,7 @@ position display_get_new_position(player* p, position start, const char* message
         } else if (key == DK_ESCAPE) {
             return pos_invalid;
         } else if (travel) {
-            if (const sobject_t so = sobject_of_glyph(key); so != LS_NONE) {
-                log_add_entry(morvu->log.get(), _("Looking for '%c' (%s)."), key, so_get_name(so, false, GC_NOM).c_str());
-                moved = t.search_fixture(cursor, so_get_glyph(so));
-            }
+            moved = t.look_for_fixture(cursor, key);
         }
         if (pos_valid(moved) && t.acceptable_move(moved))
             cursor = moved;

@@ -44,6 +44,16 @@ void refuse_key()
         flash();
 }
 
+// Alter reality on the row that starts selected is confirmed before it is
+// cast, however the choice was made; none when the player declines.
+spell* confirmed(spell* selected, bool first_key, const std::vector<spell*>& list)
+{
+    if (!first_key || selected != list.front() || selected->id != SP_ALT)
+        return selected;
+    const std::string question = strf(_("Really cast %s?"), spell_name_by_id(SP_ALT));
+    return display_get_yesno(question.c_str()) ? selected : nullptr;
+}
+
 } // namespace
 
 spell* display_spell_select(const char* title, player* p, spell_t type, spell_filter filter)
@@ -67,7 +77,8 @@ spell* display_spell_select(const char* title, player* p, spell_t type, spell_fi
     for (;;) {
         display_window* w = win.get();
         draw_rows(w, list, s);
-        display_window_update_caption(w, strf("[%s]", typed.c_str()));
+        display_window_update_caption(w, strf(_("[%s] (`KEY`a`end`-`KEY`z`end`) code (`KEY`Enter`end`) choose"),
+                                              typed.c_str()));
         display_window_scrollbar(w, static_cast<int>(s.offset), static_cast<int>(s.max_item_vis), count);
         spell* selected = list[*lss_selected(&s)];
         display_window_ptr details = display_popup(w->x1, w->y1 + w->height, width, spell_name_by_id(selected->id),
@@ -78,14 +89,8 @@ spell* display_spell_select(const char* title, player* p, spell_t type, spell_fi
         const bool was_first = first_key;
         first_key = false;
 
-        if (display_is_enter(key) || key == DK_ENTER || key == ' ') {
-            if (was_first && selected == list.front() && selected->id == SP_ALT) {
-                const std::string question = strf(_("Really cast %s?"), spell_name_by_id(SP_ALT));
-                if (!display_get_yesno(question.c_str()))
-                    return nullptr;
-            }
-            return selected;
-        }
+        if (display_is_enter(key) || key == DK_ENTER || key == ' ')
+            return confirmed(selected, was_first, list);
         if (key == DK_ESCAPE)
             return nullptr;
         if (key == KEY_MOUSE) {
@@ -94,7 +99,7 @@ spell* display_spell_select(const char* title, player* p, spell_t type, spell_fi
             if (mouse_left_pressed(ev) && row >= 0 && row < static_cast<int>(s.maxvis) && ev.x > w->x1
                 && ev.x < w->x1 + w->width - 1 && s.offset + static_cast<unsigned>(row) < list.size()) {
                 if (static_cast<unsigned>(row) + 1 == s.curr)
-                    return selected;
+                    return confirmed(selected, was_first, list);
                 s.curr = static_cast<unsigned>(row) + 1;
             } else {
                 display_window_move(w, key);

@@ -78,7 +78,10 @@ TEST_F(ContextMenu, OffersWhatSuitsTheCell)
     using labels = std::vector<std::string>;
     m->grid[8][10].sobject = LS_STAIRSDOWN;
     EXPECT_EQ(offered(p->pos), (labels{"go d)own", "r)est here"}));
+    // Casting here needs a spell that acts on the caster: magic missile does not.
     p->known_spells.push_back(spell{SP_MLE, 1, 0});
+    EXPECT_EQ(offered(p->pos), (labels{"go d)own", "r)est here"}));
+    p->known_spells.push_back(spell{SP_STR, 1, 0});
     EXPECT_EQ(offered(p->pos), (labels{"c)ast a spell", "go d)own", "r)est here"}));
 
     // An empty floor cell in view: go, throw when something can be thrown, cast a positional spell.
@@ -96,6 +99,45 @@ TEST_F(ContextMenu, OffersWhatSuitsTheCell)
     place_monster(at(11, 9), MT_KOBOLD);
     player_update_fov(p);
     EXPECT_EQ(offered(at(11, 9)), (labels{"a)ttack", "f)ire weapon", "t)hrow item", "c)ast a spell"}));
+}
+
+TEST_F(ContextMenu, GoesOnlyWhereThePlayerKnowsTheWayIsOpen)
+{
+    for (map_tile_t ground : {LT_WALL, LT_MOUNTAIN, LT_DEEPWATER}) {
+        m->grid[8][12].type = ground;
+        player_update_fov(p);
+        EXPECT_TRUE(offered(at(12, 8)).empty()) << "ground " << ground;
+    }
+    m->grid[8][12].type = LT_FLOOR;
+    m->grid[8][12].sobject = LS_CLOSEDDOOR;
+    player_update_fov(p);
+    EXPECT_TRUE(offered(at(12, 8)).empty());
+}
+
+TEST_F(ContextMenu, CellsOutOfViewAreDescribedFromMemory)
+{
+    using labels = std::vector<std::string>;
+    // Far beyond sight: stairs and a sword the player never saw.
+    const position far = at(60, 8);
+    m->grid[8][60].sobject = LS_STAIRSDOWN;
+    inv_add(map_ilist_at(m, far), item_new(IT_WEAPON, WT_LONGSWORD));
+    p->known_spells.push_back(spell{SP_MLE, 1, 0});
+    inv_add(&p->inventory, item_new(IT_WEAPON, WT_DAGGER));
+    player_tile_memory& mem = p->memory[far.z][far.y][far.x];
+    mem = {};
+    morvu->log->entries.clear();
+    EXPECT_TRUE(offered(far).empty());
+    EXPECT_TRUE(term->snapshots.empty()) << "no menu for a cell never seen";
+    EXPECT_NE(told().find("There is nothing to do here."), std::string::npos);
+
+    // Remembered as floor with a fountain: that is what is told, and only the way there is offered.
+    mem.type = LT_FLOOR;
+    mem.sobject = LS_FOUNTAIN;
+    EXPECT_EQ(offered(far), (labels{"g)o here"}));
+    const screen_snapshot& s = term->snapshots.front();
+    EXPECT_TRUE(s.contains("Floor. You see a bubbling fountain there."));
+    EXPECT_FALSE(s.contains("staircase"));
+    EXPECT_FALSE(s.contains("sword"));
 }
 
 TEST_F(ContextMenu, ChoicesRunAndTellTheirTurns)

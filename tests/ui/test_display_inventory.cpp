@@ -321,7 +321,7 @@ TEST_F(ItemWindow, ActionWindowRunsActiveActionsAndHelps)
     // The chooser's help says how to choose.
     term->input({key('?'), key(DK_ESCAPE), key(DK_ESCAPE)});
     display_inventory("Pack", p, &inv, nullptr, false, false, false, nullptr);
-    EXPECT_NE(term->first_with("Select the desired item with ENTER."), nullptr);
+    EXPECT_NE(term->first_with("or type the letter shown beside it."), nullptr);
 }
 
 TEST_F(ItemWindow, ActionThatEmptiesTheListClosesTheWindow)
@@ -357,6 +357,44 @@ TEST_F(ItemWindow, ActionThatAddsAnItemSortsTheListAgain)
     EXPECT_EQ(after.find_row(" Potions "), 3) << after.dump();
     EXPECT_EQ(after.find_row(" Weapons "), 5);
     EXPECT_EQ(inv_get(inv.get(), 0)->type, IT_POTION);
+}
+
+TEST_F(ItemWindow, LettersChooseTheRowsShown)
+{
+    fill("2P2W");
+    // A letter beyond the rows does nothing; j chooses its row instead of scrolling.
+    term->input({key('z'), key('c')});
+    const item* third = display_inventory("Choose", p, &inv, nullptr, false, false, false, nullptr);
+    EXPECT_EQ(third, inv_get(inv.get(), 2));
+    const screen_snapshot s = term->last();
+    for (unsigned i = 0; i < 4; i++)
+        EXPECT_GE(s.find_row(strf("%c) %s", 'a' + i, name_at(i).c_str())), 0) << s.dump();
+    EXPECT_TRUE(s.contains(" (a-d, Enter) choose (?) help ")) << s.dump();
+
+    // The letters follow the page: after End the first row shown is a.
+    inv_destroy(&inv, false);
+    fill("20P");
+    term->input({key('1'), key('a')});
+    const item* chosen = display_inventory("Choose", p, &inv, nullptr, false, false, false, nullptr);
+    ASSERT_NE(chosen, nullptr);
+    const screen_snapshot& end = term->snapshots.at(1);
+    EXPECT_GE(end.find_row("a) " + name(chosen)), 0) << end.dump();
+    EXPECT_NE(chosen, inv_get(inv.get(), 0));
+
+    // An action window keeps its letters for its actions.
+    display_inv_callbacks callbacks{{"(`KEY`t`end`)ake", nullptr, 't', &inv, count_only, nullptr, false}};
+    term->input({key('a'), key(DK_ESCAPE)});
+    EXPECT_EQ(display_inventory("Pack", p, &inv, &callbacks, false, false, false, nullptr), nullptr);
+    EXPECT_FALSE(term->last().contains("a) "));
+}
+
+TEST_F(ItemWindow, NotesAreShownAsTyped)
+{
+    fill("1W");
+    inv_get(inv.get(), 0)->notes = "x`EMPH`y`z`w";
+    term->input({key(DK_ESCAPE)});
+    display_inventory("Choose", p, &inv, nullptr, false, false, false, nullptr);
+    EXPECT_TRUE(term->last().contains("x`EMPH`y`z`w")) << term->last().dump();
 }
 
 TEST_F(ItemWindow, TypeGlyphsJumpAndTheQuestionMarkHelps)
@@ -428,11 +466,11 @@ TEST_F(ItemWindow, RowsAreCutToTheirColumnsOnANarrowScreen)
     term->input({key(DK_ESCAPE)});
     display_inventory("Pack", p, &inv, nullptr, false, false, false, nullptr);
     const screen_snapshot& s = term->last();
-    // 20 columns from column 2: names get 14 of them, then the marker.
-    ASSERT_GT(text_columns(name(sword)), 14);
-    const int row = s.find_row(text_pad(name(sword), 14) + " * ");
-    ASSERT_GE(row, 0);
-    EXPECT_EQ(s.find_col(row, text_pad(name(sword), 14)), 4);
+    // 20 columns from column 2: the letter, 11 columns of name, then the marker.
+    ASSERT_GT(text_columns(name(sword)), 11);
+    const int row = s.find_row("b) " + text_pad(name(sword), 11) + " * ");
+    ASSERT_GE(row, 0) << s.dump();
+    EXPECT_EQ(s.find_col(row, text_pad(name(sword), 11)), 7);
     EXPECT_EQ(s.at(row, 21).ch, "│");
 }
 

@@ -203,6 +203,22 @@ TEST_F(Targeting, TravelSearchFindsRememberedFixturesInReadingOrder)
     EXPECT_EQ(display_get_new_position(p, p->pos, "Travel", false, false, true, 0, true, false), pos_invalid);
 }
 
+TEST_F(Targeting, TravelSearchNamesTheKindFoundUnderASharedGlyph)
+{
+    // The exit to town and the entrance to the caverns share their glyph.
+    const position exit = at(5, 12);
+    m->grid[exit.y][exit.x].sobject = LS_CAVERNS_EXIT;
+    p->memory[exit.z][exit.y][exit.x] = {LT_FLOOR, LS_CAVERNS_EXIT};
+    news();
+    keys("O\n");
+    EXPECT_EQ(display_get_new_position(p, p->pos, "Travel", false, false, true, 0, true, false), exit);
+    const std::string told = news();
+    EXPECT_NE(told.find("Looking for 'O' (the exit to town)."), std::string::npos) << told;
+    EXPECT_EQ(told.find("entrance"), std::string::npos) << told;
+    // The question's border says how to answer it.
+    EXPECT_TRUE(term->last().contains(" (Enter) choose (@) you (> { ...) landmarks ")) << term->last().dump();
+}
+
 TEST_F(Targeting, ClickMovesTheCursorAndASecondClickAccepts)
 {
     term->input({press(15, 3), press(15, 3)});

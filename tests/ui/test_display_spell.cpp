@@ -60,7 +60,7 @@ TEST_F(SpellList, TypedCodeSelectsAndUnknownLettersAreRefused)
     // m selects magic fire, l moves on to magic missile; x matches no code.
     term->input({key('m'), key('l'), key('x'), key('\n')});
     EXPECT_EQ(+chosen(), +SP_MLE);
-    EXPECT_TRUE(term->last().contains("[ml]"));
+    EXPECT_TRUE(term->last().contains(" [ml] (a-z) code (Enter) choose "));
 
     term->input({key('m'), key('x'), key(DK_BACKSPACE), key('s'), key('t'), key(' ')});
     EXPECT_EQ(+chosen(), +SP_STR);
@@ -81,10 +81,15 @@ TEST_F(SpellList, TypeLimitsTheListAndAnEmptyListOpensNothing)
 TEST_F(SpellList, AlterRealityAsFirstChoiceIsConfirmed)
 {
     p->known_spells = {spell{SP_ALT, 1, 0}, spell{SP_BAL, 1, 0}};
-    term->input({key('\n'), key('n')});
-    EXPECT_EQ(+chosen(), +SP_MAX);
-    term->input({key('\n'), key('y')});
-    EXPECT_EQ(+chosen(), +SP_ALT);
+    // Enter, Space and a click on the selected first row all ask; the window
+    // of two rows stands at (10, 8), its first row one below.
+    for (const input_event& confirm : {key('\n'), key(' '), press(15, 9)}) {
+        term->input({confirm, key('n')});
+        EXPECT_EQ(+chosen(), +SP_MAX) << "key " << confirm.key;
+        EXPECT_TRUE(term->last().contains("Really cast alter reality?"));
+        term->input({confirm, key('y')});
+        EXPECT_EQ(+chosen(), +SP_ALT) << "key " << confirm.key;
+    }
     // Not asked once another key came first.
     term->input({key(KEY_DOWN), key(KEY_UP), key('\n')});
     EXPECT_EQ(+chosen(), +SP_ALT);
