@@ -212,6 +212,17 @@ turn() {
     screen | sed -n 19p | grep -o 'T [0-9]*' | tr -dc 0-9
 }
 
+# wait_turn_past TURN: polls until the game turn is past TURN.
+wait_turn_past() {
+    i=0
+    while [ "$(turn)" -le "$1" ]; do
+        [ $i -lt 200 ] || fail "the turn stays at $1"
+        on_poll
+        sleep 0.1
+        i=$((i + 1))
+    done
+}
+
 # The map rows of the screen.
 map_rows() {
     screen | head -n 17
@@ -279,18 +290,36 @@ teleport() {
     wait_player_at "$1" "$2" || fail "teleport to $1 $2 ended at $(player_at)"
 }
 
-# settle: waits until the screen has stood still for a moment, answering what the
-# on_poll hook answers, so that the next command is not taken as the answer to a
-# question still to come.
+# program_waiting: whether the program is blocked reading the next key, so that every
+# key that reached it has been handled; true too once it has ended.
+program_waiting() {
+    [ ! -s "$work/status" ] || return 0
+    pid=$(program_pid)
+    [ -n "$pid" ] || return 1
+    case "$(cat "/proc/$pid/syscall" 2>/dev/null)" in
+    "0 0x0 "*) return 0 ;;
+    esac
+    return 1
+}
+
+# settle: waits until the program waits for a key and the screen has stood still for a
+# moment, answering what the on_poll hook answers, so that the next command is not taken
+# as the answer to a question still to come.
 settle() {
     i=0
-    before=$(screen)
-    while [ $i -lt 25 ]; do
-        sleep 0.2
+    still=0
+    before=""
+    while [ $i -lt 100 ] && [ $still -lt 2 ]; do
+        sleep 0.1
         on_poll
-        now=$(screen)
-        [ "$now" = "$before" ] && return 0
-        before=$now
+        if program_waiting; then
+            now=$(screen)
+            if [ "$now" = "$before" ]; then still=$((still + 1)); else still=0; fi
+            before=$now
+        else
+            still=0
+            before=""
+        fi
         i=$((i + 1))
     done
 }
@@ -458,11 +487,13 @@ glyph_at() {
     map_rows | sed -n "$(($2 + 1))p" | cut -c "$(($1 + 1))"
 }
 
-# near_floor X Y: "x y" of a floor cell two or three steps from X Y, drawn at random.
+# near_floor X Y N: "x y" of a floor cell two or three steps from X Y, the Nth of them
+# (counted round), so that the same round of a seeded game picks the same cell.
 near_floor() {
-    glyph_cells . | awk -v x="$1" -v y="$2" '
+    glyph_cells . | awk -v x="$1" -v y="$2" -v n="$3" '
         { dx = $1 - x; dy = $2 - y; if (dx < 0) dx = -dx; if (dy < 0) dy = -dy
-          d = dx > dy ? dx : dy; if (d >= 2 && d <= 3) print }' | shuf -n 1
+          d = dx > dy ? dx : dy; if (d >= 2 && d <= 3) cell[count++] = $0 }
+        END { if (count) print cell[n % count] }'
 }
 
 # pick_up_here: the pick-up command, taking a whole stack or everything on the floor.
@@ -516,7 +547,7 @@ fetch_cure() {
         rounds=$((rounds + 1))
         [ $rounds -lt 30 ] || fail "the cure was not found on V3"
         set -- $(coloured_cells '&' 52 | head -n 1)
-        [ $# -eq 2 ] && set -- $(near_floor "$1" "$2")
+        [ $# -eq 2 ] && set -- $(near_floor "$1" "$2" "$rounds")
         [ $# -eq 2 ] && jump "$1" "$2"
         keys s
         settle
@@ -544,6 +575,12 @@ memorial_shown() {
     screen | grep -qE 'R\. I\. P\.|In Memoriam'
 }
 
+# step_aside_key N: one of the eight walking keys, chosen by N, so that a seeded game
+# steps aside the same way in every run.
+step_aside_key() {
+    echo h j k l y u b n | cut -d' ' -f$(($1 % 8 + 1))
+}
+
 # fight_until_dead: fights what comes near and searches a few turns at a time otherwise,
 # stepping aside now and then, until the memorial of a death is shown.
 fight_until_dead() {
@@ -558,7 +595,7 @@ fight_until_dead() {
             keys "$k"
         elif [ $quiet -ge 10 ]; then
             quiet=0
-            keys "$(echo h j k l y u b n | tr ' ' '\n' | shuf -n 1)"
+            keys "$(step_aside_key "$i")"
         else
             quiet=$((quiet + 1))
             keys s s s s s

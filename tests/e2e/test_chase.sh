@@ -153,11 +153,11 @@ path_keys() {
 }
 
 preset_character
-start_game -N
+start_game -N --seed 1
 begin_new_game
 enter_wizard_mode
 keys C-f C-l
-sleep 0.3
+settle
 
 # Townsfolk go about their business while the player waits.
 set -- $(player_at)
@@ -265,7 +265,7 @@ EOF
         keys '>'
         keys Enter
         wait_gone "Choose a destination to travel to."
-        sleep 0.5
+        settle
         expect_eq "$(player_at)" "$1 $2" "the player after travel with a monster in view"
         expect_eq "$(turn)" "$before" "the turns after travel with a monster in view"
 
@@ -308,7 +308,7 @@ EOF
         keys -- -
         wait_for "Lvl: D$level"
         keys C-l
-        sleep 0.2
+        settle
     fi
 done
 [ $chased -eq 1 ] || fail "no monster came for the player on D1 to D$level"

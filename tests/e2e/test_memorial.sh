@@ -21,7 +21,7 @@ fight_until_dead() {
             keys "$k"
         elif [ $quiet -ge 40 ]; then
             quiet=0
-            keys "$(echo h j k l y u b n | tr ' ' '\n' | shuf -n 1)"
+            keys "$(step_aside_key "$i")"
         else
             quiet=$((quiet + 1))
             keys s
@@ -117,7 +117,7 @@ expect_contains "$listing" "Tester (f), " "the listing's entry"
 case "$listing" in *'`'*) fail "mark-up in the listing [$listing]" ;; esac
 
 # A wizard that quits ends the program at once, with nothing to enter.
-start_game -w
+start_game -w --seed 4
 begin_new_game
 wait_said "Wizard mode has been activated."
 quit_game
