@@ -294,9 +294,9 @@ teleport() {
 # key that reached it has been handled; true too once it has ended.
 program_waiting() {
     [ ! -s "$work/status" ] || return 0
-    pid=$(program_pid)
-    [ -n "$pid" ] || return 1
-    case "$(cat "/proc/$pid/syscall" 2>/dev/null)" in
+    waiting_pid=$(program_pid)
+    [ -n "$waiting_pid" ] || return 1
+    case "$(cat "/proc/$waiting_pid/syscall" 2>/dev/null)" in
     "0 0x0 "*) return 0 ;;
     esac
     return 1
@@ -304,23 +304,27 @@ program_waiting() {
 
 # settle: waits until the program waits for a key and the screen has stood still for a
 # moment, answering what the on_poll hook answers, so that the next command is not taken
-# as the answer to a question still to come.
+# as the answer to a question still to come. Its variables are its own.
 settle() {
-    i=0
-    still=0
-    before=""
-    while [ $i -lt 100 ] && [ $still -lt 2 ]; do
+    settle_polls=0
+    settle_still=0
+    settle_before=""
+    while [ $settle_polls -lt 100 ] && [ $settle_still -lt 2 ]; do
         sleep 0.1
         on_poll
         if program_waiting; then
-            now=$(screen)
-            if [ "$now" = "$before" ]; then still=$((still + 1)); else still=0; fi
-            before=$now
+            settle_now=$(screen)
+            if [ "$settle_now" = "$settle_before" ]; then
+                settle_still=$((settle_still + 1))
+            else
+                settle_still=0
+            fi
+            settle_before=$settle_now
         else
-            still=0
-            before=""
+            settle_still=0
+            settle_before=""
         fi
-        i=$((i + 1))
+        settle_polls=$((settle_polls + 1))
     done
 }
 

@@ -59,7 +59,6 @@ start_game --seed 1
 begin_new_game
 
 # Nothing to drink or read yet: told so, and no time passes.
-# (settle has a "before" of its own.)
 first_turn=$(turn)
 keys q
 wait_said "You have nothing to drink."
