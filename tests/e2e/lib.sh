@@ -212,6 +212,27 @@ turn() {
     screen | sed -n 19p | grep -o 'T [0-9]*' | tr -dc 0-9
 }
 
+# turn_passed TURN: waits until the game turn is no longer TURN, or the program waits for
+# a key with the turn unchanged; true when the turn moved on.
+turn_passed() {
+    turn_polls=0
+    while [ $turn_polls -lt 600 ]; do
+        turn_now=$(turn)
+        [ -z "$turn_now" ] || [ "$turn_now" = "$1" ] || return 0
+        on_poll
+        # A key may take a moment to reach the program, which waits for it meanwhile.
+        if [ $turn_polls -ge 4 ] && program_waiting; then
+            settle
+            turn_now=$(turn)
+            [ -n "$turn_now" ] && [ "$turn_now" != "$1" ]
+            return
+        fi
+        sleep 0.05
+        turn_polls=$((turn_polls + 1))
+    done
+    return 1
+}
+
 # wait_turn_past TURN: polls until the game turn is past TURN.
 wait_turn_past() {
     i=0
@@ -268,7 +289,8 @@ move_cursor() {
     if [ "$2" -gt 0 ]; then repeat j "$2"; else repeat k $((-$2)); fi
 }
 
-# wait_player_at X Y [TENTHS]
+# wait_player_at X Y [TENTHS]: whether the player stands at X Y in time; when not, once
+# more after the program has caught up with its keys, which a loaded machine may delay.
 wait_player_at() {
     i=0
     while [ "$(player_at)" != "$1 $2" ] && [ $i -lt "${3:-100}" ]; do
@@ -276,6 +298,8 @@ wait_player_at() {
         sleep 0.1
         i=$((i + 1))
     done
+    [ "$(player_at)" = "$1 $2" ] && return 0
+    settle
     [ "$(player_at)" = "$1 $2" ]
 }
 
@@ -309,7 +333,7 @@ settle() {
     settle_polls=0
     settle_still=0
     settle_before=""
-    while [ $settle_polls -lt 100 ] && [ $settle_still -lt 2 ]; do
+    while [ $settle_polls -lt 300 ] && [ $settle_still -lt 2 ]; do
         sleep 0.1
         on_poll
         if program_waiting; then
@@ -401,7 +425,8 @@ in_play() {
     ! printf '%s\n' "$shown" | grep -q '┌'
 }
 
-# shown_within TEXT TENTHS: whether TEXT appears in time, answering what on_poll answers.
+# shown_within TEXT TENTHS: whether TEXT appears in time, answering what on_poll answers;
+# when not, once more after the program has caught up with its keys.
 shown_within() {
     i=0
     while [ $i -lt "$2" ]; do
@@ -410,7 +435,8 @@ shown_within() {
         sleep 0.1
         i=$((i + 1))
     done
-    return 1
+    settle
+    screen | grep -qF -- "$1"
 }
 
 # jump X Y: the wizard's teleport among monsters, whose questions may take the key: it
@@ -434,7 +460,8 @@ jump() {
     wait_player_at "$1" "$2" 20
 }
 
-# gone_within TEXT TENTHS: whether TEXT goes in time, answering what on_poll answers.
+# gone_within TEXT TENTHS: whether TEXT goes in time, answering what on_poll answers;
+# when not, once more after the program has caught up with its keys.
 gone_within() {
     i=0
     while [ $i -lt "$2" ]; do
@@ -443,7 +470,8 @@ gone_within() {
         sleep 0.1
         i=$((i + 1))
     done
-    return 1
+    settle
+    ! screen | grep -qF -- "$1"
 }
 
 # wizard_walk KEY LEVEL...: the wizard's way down (-) or up (+), one level at a time; a
@@ -604,12 +632,7 @@ fight_until_dead() {
             quiet=$((quiet + 1))
             keys s s s s s
         fi
-        j=0
-        while [ "$(turn)" = "$t" ] && [ $j -lt 100 ] && ! memorial_shown; do
-            on_poll
-            sleep 0.05
-            j=$((j + 1))
-        done
+        turn_passed "$t" || true
         i=$((i + 1))
     done
     fail "no monster ever killed the player"

@@ -26,11 +26,7 @@ fight_until_dead() {
             quiet=$((quiet + 1))
             keys s
         fi
-        j=0
-        while [ "$(turn)" = "$t" ] && [ $j -lt 100 ] && ! dead; do
-            sleep 0.05
-            j=$((j + 1))
-        done
+        turn_passed "$t" || true
         i=$((i + 1))
     done
     fail "no monster ever killed the player"
