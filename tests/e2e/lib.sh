@@ -84,10 +84,11 @@ on_poll() {
 
 # answer_blows: answers what a monster's blow may ask at any time: whether to go on
 # with a long action (yes) and, for a deadly blow to the wizard, whether to die (no).
+# The answer is taken before the question is looked for again, so that it goes once.
 answer_blows() {
     case "$(screen)" in
-    *"Do you want to continue"*) keys y ;;
-    *"Really die?"*) keys n ;;
+    *"Do you want to continue"*) keys y; wait_still : ;;
+    *"Really die?"*) keys n; wait_still : ;;
     esac
 }
 
@@ -200,7 +201,10 @@ close_memorial() {
         shown=$(screen)
         case "$shown" in
         *"Do you want to save a memorial file"*) keys n; return 0 ;;
-        *"He returned after searching"* | *"She returned after searching"* | *"He died after searching"* | *"She died after searching"*) keys Escape ;;
+        *"He returned after searching"* | *"She returned after searching"* | *"He died after searching"* | *"She died after searching"*)
+            keys Escape
+            wait_still :
+            ;;
         esac
         sleep 0.1
         i=$((i + 1))
@@ -328,14 +332,19 @@ program_waiting() {
 
 # settle: waits until the program waits for a key and the screen has stood still for a
 # moment, answering what the on_poll hook answers, so that the next command is not taken
-# as the answer to a question still to come. Its variables are its own.
+# as the answer to a question still to come.
 settle() {
+    wait_still on_poll
+}
+
+# wait_still HOOK: settle, running HOOK on every poll. Its variables are its own.
+wait_still() {
     settle_polls=0
     settle_still=0
     settle_before=""
     while [ $settle_polls -lt 300 ] && [ $settle_still -lt 2 ]; do
         sleep 0.1
-        on_poll
+        "$1"
         if program_waiting; then
             settle_now=$(screen)
             if [ "$settle_now" = "$settle_before" ]; then
