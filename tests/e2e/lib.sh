@@ -318,14 +318,15 @@ teleport() {
     wait_player_at "$1" "$2" || fail "teleport to $1 $2 ended at $(player_at)"
 }
 
-# program_waiting: whether the program is blocked reading the next key, so that every
-# key that reached it has been handled; true too once it has ended.
+# program_waiting: whether the program is blocked reading the next key from its
+# terminal (the system call read, 0, on descriptor 0), so that every key that reached it
+# has been handled; true too once it has ended, and where the system does not tell.
 program_waiting() {
     [ ! -s "$work/status" ] || return 0
     waiting_pid=$(program_pid)
     [ -n "$waiting_pid" ] || return 1
     case "$(cat "/proc/$waiting_pid/syscall" 2>/dev/null)" in
-    "0 0x0 "*) return 0 ;;
+    "0 0x0 "* | "") return 0 ;;
     esac
     return 1
 }
