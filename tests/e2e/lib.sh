@@ -237,10 +237,11 @@ turn_passed() {
     return 1
 }
 
-# wait_turn_past TURN: polls until the game turn is past TURN.
+# wait_turn_past TURN: polls until the game turn is past TURN (a status line caught while
+# drawn shows none).
 wait_turn_past() {
     i=0
-    while [ "$(turn)" -le "$1" ]; do
+    until [ "$(turn)" -gt "$1" ] 2>/dev/null; do
         [ $i -lt 200 ] || fail "the turn stays at $1"
         on_poll
         sleep 0.1

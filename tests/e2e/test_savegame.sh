@@ -19,7 +19,7 @@ wait_file() {
 # walk_on: steps east and west until the game turn has moved past the first.
 walk_on() {
     i=0
-    while [ "$(turn)" -le 1 ]; do
+    until [ "$(turn)" -gt 1 ] 2>/dev/null; do
         [ $i -lt 40 ] || fail "the turn does not move on"
         keys s
         settle
