@@ -10,7 +10,18 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}log_path=$work/asan"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}log_path=$work/ubsan"
 session="morvu-e2e-$$"
 
+# cleanup: a program still running (a failed script, the fuzzer's last game) is asked to
+# end while its terminal is there: one whose terminal vanished may hang in its exit checks.
 cleanup() {
+    if tmux has-session -t "$session" 2>/dev/null && [ ! -s "$work/status" ]; then
+        left=$(program_pid)
+        [ -z "$left" ] || kill -s TERM "$left" 2>/dev/null || true
+        i=0
+        while [ -n "$left" ] && [ ! -s "$work/status" ] && [ $i -lt 100 ]; do
+            sleep 0.1
+            i=$((i + 1))
+        done
+    fi
     tmux kill-session -t "$session" 2>/dev/null || true
     rm -rf "$work"
 }
