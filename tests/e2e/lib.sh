@@ -335,7 +335,8 @@ teleport() {
 # has been handled; true too once it has ended, and where the system does not tell.
 program_waiting() {
     [ ! -s "$work/status" ] || return 0
-    waiting_pid=$(program_pid)
+    tmux has-session -t "$session" 2>/dev/null || fail "the terminal of the program is gone"
+    waiting_pid=$(program_pid 2>/dev/null)
     [ -n "$waiting_pid" ] || return 1
     case "$(cat "/proc/$waiting_pid/syscall" 2>/dev/null)" in
     "0 0x0 "* | "") return 0 ;;
