@@ -7,6 +7,4 @@ sh scripts/deps.sh --tests
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVU_SANITIZE=ON
 cmake --build build-test -j"$(nproc)"
 cd build-test
-# The end-to-end scripts play random worlds where monsters now fight back; a script
-# that lost its way to a stray monster gets up to two more tries.
-ctest --output-on-failure -j"$(nproc)" --repeat until-pass:3
+ctest --output-on-failure -j"$(nproc)"

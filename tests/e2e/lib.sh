@@ -10,7 +10,18 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}log_path=$work/asan"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}log_path=$work/ubsan"
 session="morvu-e2e-$$"
 
+# cleanup: a program still running (a failed script, the fuzzer's last game) is asked to
+# end while its terminal is there: one whose terminal vanished may hang in its exit checks.
 cleanup() {
+    if tmux has-session -t "$session" 2>/dev/null && [ ! -s "$work/status" ]; then
+        left=$(program_pid)
+        [ -z "$left" ] || kill -s TERM "$left" 2>/dev/null || true
+        i=0
+        while [ -n "$left" ] && [ ! -s "$work/status" ] && [ $i -lt 100 ]; do
+            sleep 0.1
+            i=$((i + 1))
+        done
+    fi
     tmux kill-session -t "$session" 2>/dev/null || true
     rm -rf "$work"
 }
@@ -84,10 +95,11 @@ on_poll() {
 
 # answer_blows: answers what a monster's blow may ask at any time: whether to go on
 # with a long action (yes) and, for a deadly blow to the wizard, whether to die (no).
+# The answer is taken before the question is looked for again, so that it goes once.
 answer_blows() {
     case "$(screen)" in
-    *"Do you want to continue"*) keys y ;;
-    *"Really die?"*) keys n ;;
+    *"Do you want to continue"*) keys y; wait_still : ;;
+    *"Really die?"*) keys n; wait_still : ;;
     esac
 }
 
@@ -200,7 +212,10 @@ close_memorial() {
         shown=$(screen)
         case "$shown" in
         *"Do you want to save a memorial file"*) keys n; return 0 ;;
-        *"He returned after searching"* | *"She returned after searching"* | *"He died after searching"* | *"She died after searching"*) keys Escape ;;
+        *"He returned after searching"* | *"She returned after searching"* | *"He died after searching"* | *"She died after searching"*)
+            keys Escape
+            wait_still :
+            ;;
         esac
         sleep 0.1
         i=$((i + 1))
@@ -210,6 +225,39 @@ close_memorial() {
 # The game turn of the status line.
 turn() {
     screen | sed -n 19p | grep -o 'T [0-9]*' | tr -dc 0-9
+}
+
+# turn_passed TURN: waits until the game turn is no longer TURN, or the program waits for
+# a key with the turn unchanged; true when the turn moved on.
+turn_passed() {
+    turn_polls=0
+    while [ $turn_polls -lt 600 ]; do
+        turn_now=$(turn)
+        [ -z "$turn_now" ] || [ "$turn_now" = "$1" ] || return 0
+        on_poll
+        # A key may take a moment to reach the program, which waits for it meanwhile.
+        if [ $turn_polls -ge 4 ] && program_waiting; then
+            settle
+            turn_now=$(turn)
+            [ -n "$turn_now" ] && [ "$turn_now" != "$1" ]
+            return
+        fi
+        sleep 0.05
+        turn_polls=$((turn_polls + 1))
+    done
+    return 1
+}
+
+# wait_turn_past TURN: polls until the game turn is past TURN (a status line caught while
+# drawn shows none).
+wait_turn_past() {
+    i=0
+    until [ "$(turn)" -gt "$1" ] 2>/dev/null; do
+        [ $i -lt 200 ] || fail "the turn stays at $1"
+        on_poll
+        sleep 0.1
+        i=$((i + 1))
+    done
 }
 
 # The map rows of the screen.
@@ -257,7 +305,8 @@ move_cursor() {
     if [ "$2" -gt 0 ]; then repeat j "$2"; else repeat k $((-$2)); fi
 }
 
-# wait_player_at X Y [TENTHS]
+# wait_player_at X Y [TENTHS]: whether the player stands at X Y in time; when not, once
+# more after the program has caught up with its keys, which a loaded machine may delay.
 wait_player_at() {
     i=0
     while [ "$(player_at)" != "$1 $2" ] && [ $i -lt "${3:-100}" ]; do
@@ -265,6 +314,8 @@ wait_player_at() {
         sleep 0.1
         i=$((i + 1))
     done
+    [ "$(player_at)" = "$1 $2" ] && return 0
+    settle
     [ "$(player_at)" = "$1 $2" ]
 }
 
@@ -279,19 +330,48 @@ teleport() {
     wait_player_at "$1" "$2" || fail "teleport to $1 $2 ended at $(player_at)"
 }
 
-# settle: waits until the screen has stood still for a moment, answering what the
-# on_poll hook answers, so that the next command is not taken as the answer to a
-# question still to come.
+# program_waiting: whether the program is blocked reading the next key from its
+# terminal (the system call read, 0, on descriptor 0), so that every key that reached it
+# has been handled; true too once it has ended, and where the system does not tell.
+program_waiting() {
+    [ ! -s "$work/status" ] || return 0
+    tmux has-session -t "$session" 2>/dev/null || fail "the terminal of the program is gone"
+    waiting_pid=$(program_pid 2>/dev/null)
+    [ -n "$waiting_pid" ] || return 1
+    case "$(cat "/proc/$waiting_pid/syscall" 2>/dev/null)" in
+    "0 0x0 "* | "") return 0 ;;
+    esac
+    return 1
+}
+
+# settle: waits until the program waits for a key and the screen has stood still for a
+# moment, answering what the on_poll hook answers, so that the next command is not taken
+# as the answer to a question still to come.
 settle() {
-    i=0
-    before=$(screen)
-    while [ $i -lt 25 ]; do
-        sleep 0.2
-        on_poll
-        now=$(screen)
-        [ "$now" = "$before" ] && return 0
-        before=$now
-        i=$((i + 1))
+    wait_still on_poll
+}
+
+# wait_still HOOK: settle, running HOOK on every poll. Its variables are its own.
+wait_still() {
+    settle_polls=0
+    settle_still=0
+    settle_before=""
+    while [ $settle_polls -lt 300 ] && [ $settle_still -lt 2 ]; do
+        sleep 0.1
+        "$1"
+        if program_waiting; then
+            settle_now=$(screen)
+            if [ "$settle_now" = "$settle_before" ]; then
+                settle_still=$((settle_still + 1))
+            else
+                settle_still=0
+            fi
+            settle_before=$settle_now
+        else
+            settle_still=0
+            settle_before=""
+        fi
+        settle_polls=$((settle_polls + 1))
     done
 }
 
@@ -368,7 +448,8 @@ in_play() {
     ! printf '%s\n' "$shown" | grep -q '┌'
 }
 
-# shown_within TEXT TENTHS: whether TEXT appears in time, answering what on_poll answers.
+# shown_within TEXT TENTHS: whether TEXT appears in time, answering what on_poll answers;
+# when not, once more after the program has caught up with its keys.
 shown_within() {
     i=0
     while [ $i -lt "$2" ]; do
@@ -377,7 +458,8 @@ shown_within() {
         sleep 0.1
         i=$((i + 1))
     done
-    return 1
+    settle
+    screen | grep -qF -- "$1"
 }
 
 # jump X Y: the wizard's teleport among monsters, whose questions may take the key: it
@@ -401,7 +483,8 @@ jump() {
     wait_player_at "$1" "$2" 20
 }
 
-# gone_within TEXT TENTHS: whether TEXT goes in time, answering what on_poll answers.
+# gone_within TEXT TENTHS: whether TEXT goes in time, answering what on_poll answers;
+# when not, once more after the program has caught up with its keys.
 gone_within() {
     i=0
     while [ $i -lt "$2" ]; do
@@ -410,7 +493,8 @@ gone_within() {
         sleep 0.1
         i=$((i + 1))
     done
-    return 1
+    settle
+    ! screen | grep -qF -- "$1"
 }
 
 # wizard_walk KEY LEVEL...: the wizard's way down (-) or up (+), one level at a time; a
@@ -458,11 +542,13 @@ glyph_at() {
     map_rows | sed -n "$(($2 + 1))p" | cut -c "$(($1 + 1))"
 }
 
-# near_floor X Y: "x y" of a floor cell two or three steps from X Y, drawn at random.
+# near_floor X Y N: "x y" of a floor cell two or three steps from X Y, the Nth of them
+# (counted round), so that the same round of a seeded game picks the same cell.
 near_floor() {
-    glyph_cells . | awk -v x="$1" -v y="$2" '
+    glyph_cells . | awk -v x="$1" -v y="$2" -v n="$3" '
         { dx = $1 - x; dy = $2 - y; if (dx < 0) dx = -dx; if (dy < 0) dy = -dy
-          d = dx > dy ? dx : dy; if (d >= 2 && d <= 3) print }' | shuf -n 1
+          d = dx > dy ? dx : dy; if (d >= 2 && d <= 3) cell[count++] = $0 }
+        END { if (count) print cell[n % count] }'
 }
 
 # pick_up_here: the pick-up command, taking a whole stack or everything on the floor.
@@ -516,7 +602,7 @@ fetch_cure() {
         rounds=$((rounds + 1))
         [ $rounds -lt 30 ] || fail "the cure was not found on V3"
         set -- $(coloured_cells '&' 52 | head -n 1)
-        [ $# -eq 2 ] && set -- $(near_floor "$1" "$2")
+        [ $# -eq 2 ] && set -- $(near_floor "$1" "$2" "$rounds")
         [ $# -eq 2 ] && jump "$1" "$2"
         keys s
         settle
@@ -544,6 +630,12 @@ memorial_shown() {
     screen | grep -qE 'R\. I\. P\.|In Memoriam'
 }
 
+# step_aside_key N: one of the eight walking keys, chosen by N, so that a seeded game
+# steps aside the same way in every run.
+step_aside_key() {
+    echo h j k l y u b n | cut -d' ' -f$(($1 % 8 + 1))
+}
+
 # fight_until_dead: fights what comes near and searches a few turns at a time otherwise,
 # stepping aside now and then, until the memorial of a death is shown.
 fight_until_dead() {
@@ -558,17 +650,12 @@ fight_until_dead() {
             keys "$k"
         elif [ $quiet -ge 10 ]; then
             quiet=0
-            keys "$(echo h j k l y u b n | tr ' ' '\n' | shuf -n 1)"
+            keys "$(step_aside_key "$i")"
         else
             quiet=$((quiet + 1))
             keys s s s s s
         fi
-        j=0
-        while [ "$(turn)" = "$t" ] && [ $j -lt 100 ] && ! memorial_shown; do
-            on_poll
-            sleep 0.05
-            j=$((j + 1))
-        done
+        turn_passed "$t" || true
         i=$((i + 1))
     done
     fail "no monster ever killed the player"

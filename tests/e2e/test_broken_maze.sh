@@ -9,7 +9,7 @@ cp -r "$bindir/lib" "$work/game/lib"
 head -c 2000 "$bindir/lib/maze" | cut -c1-40 > "$work/game/lib/maze"
 MORVU_BIN="$work/game/morvu"
 
-start_game
+start_game --seed 1
 wait_for "Welcome to the game of Morvu!"
 keys Escape
 wait_for "Maze file is corrupted. Please reinstall the game."

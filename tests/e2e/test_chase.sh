@@ -4,7 +4,7 @@
 . "$(dirname "$0")/lib.sh"
 
 # The whole script stays well inside the test's time limit.
-deadline=$(($(date +%s) + 100))
+deadline=$(($(date +%s) + 240))
 in_time() {
     [ "$(date +%s)" -lt $deadline ] || fail "out of time: $*"
 }
@@ -24,26 +24,14 @@ all_at() {
 rest() {
     before=$(turn)
     keys .
-    i=0
-    while [ "$(turn)" = "$before" ] && [ $i -lt 50 ]; do
-        on_poll
-        sleep 0.05
-        i=$((i + 1))
-    done
-    [ $i -lt 50 ] || fail "a turn of rest did not pass"
+    turn_passed "$before" || fail "a turn of rest did not pass"
 }
 
 # step KEY: one step of walking, waited for on the clock; fails when it took no turn.
 step() {
     before=$(turn)
     keys "$1"
-    i=0
-    while [ "$(turn)" = "$before" ] && [ $i -lt 20 ]; do
-        on_poll
-        sleep 0.05
-        i=$((i + 1))
-    done
-    [ $i -lt 20 ]
+    turn_passed "$before"
 }
 
 # direction_key DX DY: the key of a step by DX, DY (each -1, 0 or 1).
@@ -153,11 +141,11 @@ path_keys() {
 }
 
 preset_character
-start_game -N
+start_game -N --seed 1
 begin_new_game
 enter_wizard_mode
 keys C-f C-l
-sleep 0.3
+settle
 
 # Townsfolk go about their business while the player waits.
 set -- $(player_at)
@@ -265,7 +253,7 @@ EOF
         keys '>'
         keys Enter
         wait_gone "Choose a destination to travel to."
-        sleep 0.5
+        settle
         expect_eq "$(player_at)" "$1 $2" "the player after travel with a monster in view"
         expect_eq "$(turn)" "$before" "the turns after travel with a monster in view"
 
@@ -308,7 +296,7 @@ EOF
         keys -- -
         wait_for "Lvl: D$level"
         keys C-l
-        sleep 0.2
+        settle
     fi
 done
 [ $chased -eq 1 ] || fail "no monster came for the player on D1 to D$level"

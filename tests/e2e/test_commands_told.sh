@@ -3,7 +3,7 @@
 . "$(dirname "$0")/lib.sh"
 
 preset_character
-start_game
+start_game --seed 1
 begin_new_game
 
 # The equipment overview is a window of what is worn.
@@ -27,10 +27,13 @@ C-d|You have not discovered any landmarks yet.
 \|Identified items
 TABLE
 
-# A wizard key does nothing without wizard mode; "g" before a key that is no direction runs it.
+# A wizard key does nothing without wizard mode (the wizard's "*" would fill the bank);
+# "g" before a key that is no direction runs it.
 keys '*' '$'
-sleep 0.3
+settle
 expect_contains "$(screen)" "There is no gold on your bank account." "the bank after the wizard key"
+told=$(screen | tr '\n' ' ' | tr -s ' ' | grep -oE "There is [a-z -]+ gold on your bank" | sort -u)
+expect_eq "$told" "There is no gold on your bank" "the bank told after the wizard key"
 keys g i
 wait_for "Inventory - "
 keys Escape

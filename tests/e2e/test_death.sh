@@ -28,11 +28,7 @@ fight_until_asked() {
             quiet=$((quiet + 1))
             keys s
         fi
-        j=0
-        while [ "$(turn)" = "$t" ] && [ $j -lt 100 ] && ! screen | grep -qF "Really die?"; do
-            sleep 0.05
-            j=$((j + 1))
-        done
+        turn_passed "$t" || true
         i=$((i + 1))
     done
     fail "no monster ever killed the player"
@@ -41,7 +37,7 @@ fight_until_asked() {
 # At this difficulty every monster's blow is deadly.
 mkdir -p "$XDG_CONFIG_HOME/morvu"
 printf '[morvu]\nname=Tester\ngender=f\nstats=a\ndifficulty=60\n' > "$XDG_CONFIG_HOME/morvu/morvu.ini"
-start_game -w
+start_game -w --seed 1
 begin_new_game
 keys -- -
 wait_for "Lvl: D1"
@@ -68,8 +64,11 @@ done
 fight_until_asked
 keys y a
 wait_for "a) New Game"
-sleep 1
-expect_contains "$(screen)" "a) New Game" "the main menu, still waiting after the death"
+# Keys are taken in turn: had the "a" started a game, the "b" would not open the settings.
+keys b
+wait_for "Configure game defaults"
+keys Escape
+wait_for "a) New Game"
 
 keys a
 wait_gone "a) New Game"

@@ -31,7 +31,8 @@ pick_up() {
 
 # use KEY TITLE PATTERN: uses the first item offered by the command KEY until the log
 # tells what matches the extended regular expression PATTERN; a question the item
-# asks afterwards (what to bless, which glyph...) is declined.
+# asks afterwards (what to bless, which glyph...) is declined. An item that asks first
+# (a scroll of genocide) is not what the seed is chosen for.
 use() {
     settle
     keys "$1"
@@ -40,7 +41,7 @@ use() {
     wait_gone "$2"
     i=0
     while ! screen | tr '\n' ' ' | tr -s ' ' | grep -qE -- "$3"; do
-        [ $i -lt 200 ] || fail "not told [$3]"
+        [ $i -lt 200 ] || fail "not told [$3]: the seed no longer gives an item used at once"
         on_poll
         sleep 0.1
         i=$((i + 1))
@@ -52,11 +53,12 @@ use() {
 
 preset_character
 LINES_E2E=40
-start_game
+# A fixed seed, so that the first potion and scroll found are the same in every run, and
+# ones that ask nothing before they work.
+start_game --seed 1
 begin_new_game
 
 # Nothing to drink or read yet: told so, and no time passes.
-# (settle has a "before" of its own.)
 first_turn=$(turn)
 keys q
 wait_said "You have nothing to drink."

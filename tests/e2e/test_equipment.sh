@@ -18,7 +18,7 @@ wait_ac() {
 }
 
 preset_character
-start_game
+start_game --seed 1
 begin_new_game
 wait_for "AC:"
 worn=$(armour_class)

@@ -5,19 +5,19 @@
 gone="The input has ended; the game ends without saving."
 
 preset_character
-start_game "</dev/null"
+start_game --seed 1 "</dev/null"
 expect_eq "$(wait_exit 20)" 1 "status without input"
 wait_for "$gone"
 
 # Keys for the start message and the main menu, then the pipe closes in the command loop.
 mkfifo "$work/keys"
-start_game -N "< '$work/keys'"
+start_game -N --seed 1 "< '$work/keys'"
 printf ' a' > "$work/keys"
 expect_eq "$(wait_exit 20)" 1 "status when the pipe closes during play"
 wait_for "$gone"
 
 for signal in TERM HUP; do
-    start_game -N
+    start_game -N --seed 1
     begin_new_game
     pid=$(program_pid)
     [ -n "$pid" ] || fail "no program in the session"

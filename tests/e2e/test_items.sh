@@ -114,8 +114,9 @@ wait_picked_up() {
     [ $i -lt 100 ]
 }
 before=$(picked_up)
+t=$(turn)
 keys k
-sleep 0.5
+wait_turn_past "$t"
 keys j
 # A monster that followed the player up is a threat in view, which rightly stops it.
 if ! wait_picked_up "$before"; then

@@ -1,7 +1,7 @@
 # Character creation, walking with every kind of key, travel, and a trip down to D1 and back.
 . "$(dirname "$0")/lib.sh"
 
-start_game
+start_game --seed 1
 wait_for "Welcome to the game of Morvu!"
 keys Escape
 wait_for "a) New Game"

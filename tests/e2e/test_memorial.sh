@@ -21,16 +21,12 @@ fight_until_dead() {
             keys "$k"
         elif [ $quiet -ge 40 ]; then
             quiet=0
-            keys "$(echo h j k l y u b n | tr ' ' '\n' | shuf -n 1)"
+            keys "$(step_aside_key "$i")"
         else
             quiet=$((quiet + 1))
             keys s
         fi
-        j=0
-        while [ "$(turn)" = "$t" ] && [ $j -lt 100 ] && ! dead; do
-            sleep 0.05
-            j=$((j + 1))
-        done
+        turn_passed "$t" || true
         i=$((i + 1))
     done
     fail "no monster ever killed the player"
@@ -117,7 +113,7 @@ expect_contains "$listing" "Tester (f), " "the listing's entry"
 case "$listing" in *'`'*) fail "mark-up in the listing [$listing]" ;; esac
 
 # A wizard that quits ends the program at once, with nothing to enter.
-start_game -w
+start_game -w --seed 4
 begin_new_game
 wait_said "Wizard mode has been activated."
 quit_game

@@ -1,7 +1,7 @@
 # The main menu: the settings dialogue with its values, and quitting from the menu.
 . "$(dirname "$0")/lib.sh"
 
-start_game
+start_game --seed 1
 wait_for "Welcome to the game of Morvu!"
 keys Escape
 wait_for "a) New Game"

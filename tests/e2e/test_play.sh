@@ -1,7 +1,7 @@
 # A new player's first visit: start message, main menu, hall of fame, play, help, history, quit.
 . "$(dirname "$0")/lib.sh"
 
-start_game
+start_game --seed 1
 wait_for "Welcome to the game of Morvu!"
 wait_for "Your daughter has been ill"
 keys Escape

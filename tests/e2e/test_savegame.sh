@@ -19,7 +19,7 @@ wait_file() {
 # walk_on: steps east and west until the game turn has moved past the first.
 walk_on() {
     i=0
-    while [ "$(turn)" -le 1 ]; do
+    until [ "$(turn)" -gt 1 ] 2>/dev/null; do
         [ $i -lt 40 ] || fail "the turn does not move on"
         keys s
         settle
@@ -28,7 +28,7 @@ walk_on() {
 }
 
 preset_character
-start_game
+start_game --seed 1
 begin_new_game
 wait_file "$save"
 repeat l 3
@@ -77,7 +77,7 @@ quit_game
 
 # A damaged file: kept on no, deleted on yes.
 printf 'not a saved game' > "$save"
-start_game "2> '$work/err'"
+start_game --seed 1 "2> '$work/err'"
 wait_for "Welcome to the game of Morvu!"
 keys Escape
 wait_for "Saved game could not be loaded. Delete and start new game?"
@@ -85,7 +85,7 @@ keys n
 expect_eq "$(wait_exit)" 1 "status when the damaged file is kept"
 grep -qF "Save file \"$save\" is not compatible to current version." "$work/err" || fail "no word of the kept file"
 expect_eq "$(cat "$save")" "not a saved game" "the kept file"
-start_game
+start_game --seed 1
 wait_for "Welcome to the game of Morvu!"
 keys Escape
 wait_for "Saved game could not be loaded. Delete and start new game?"

@@ -12,14 +12,11 @@ play() {
     enter_wizard_mode
     keys -- -
     wait_for "Lvl: D1"
-    for step in K L J H K w U Y B N K L H J l l k k h h j j; do
-        keys "$step"
-        sleep 0.05
-    done
+    keys K L J H K w U Y B N K L H J l l k k h h j j
     # The version is told last, after every key before it has been handled.
     keys C-v
     wait_said "Morvu version"
-    sleep 0.5
+    settle
     screen > "$work/screen.$1.$2"
     quit_game
     check_sanitizers

@@ -1,7 +1,7 @@
 # Through "Configure Settings" into "New Game": a name and sex set in the settings are not asked again.
 . "$(dirname "$0")/lib.sh"
 
-start_game
+start_game --seed 1
 wait_for "Welcome to the game of Morvu!"
 keys Escape
 wait_for "a) New Game"

@@ -4,7 +4,7 @@
 mkdir -p "$XDG_CONFIG_HOME/morvu"
 printf '[morvu]\nname=Kim\ngender=m\nstats=a\n' > "$XDG_CONFIG_HOME/morvu/morvu.ini"
 
-COLUMNS_E2E=80 LINES_E2E=24 start_game
+COLUMNS_E2E=80 LINES_E2E=24 start_game --seed 1
 wait_for "Welcome to the game of Morvu!"
 keys Escape
 wait_for "a) New Game"

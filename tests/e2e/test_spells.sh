@@ -77,7 +77,7 @@ learn_here() {
 
 preset_character
 LINES_E2E=40
-start_game
+start_game --seed 1
 begin_new_game
 enter_wizard_mode
 keys C-f

@@ -6,23 +6,6 @@ on_poll() {
     answer_blows
 }
 
-# jump X Y: the wizard's teleport among monsters, whose questions may take the key:
-# it is sent again. False when the player did not land at X Y.
-jump() {
-    tries=0
-    settle
-    until { keys C-t; shown_within "Choose a position to teleport to." 30; }; do
-        tries=$((tries + 1))
-        [ $tries -lt 5 ] || fail "the teleport question did not come"
-        settle
-    done
-    set -- "$1" "$2" $(player_at)
-    move_cursor $(($1 - $3)) $(($2 - $4))
-    keys Enter
-    wait_gone "Choose a position to teleport to."
-    wait_player_at "$1" "$2" 20
-}
-
 # enter X Y TEXT: steps onto the building at X Y and enters it, until TEXT is shown.
 enter() {
     teleport "$1" "$2"
@@ -51,27 +34,6 @@ gather_potions() {
             settle
         fi
         said "You pick up a potion of cure dianthroritis" && cure=yes
-    done
-}
-
-# wizard_walk KEY LEVEL...: the wizard's way down (-) or up (+), one level at a time; a
-# key taken as the answer to a monster's question is sent again.
-wizard_walk() {
-    key=$1
-    shift
-    for level in "$@"; do
-        tries=0
-        until screen | grep -qE "Lvl: $level( |\$)"; do
-            [ $tries -lt 10 ] || fail "not up to $level"
-            keys "$key"
-            i=0
-            while [ $i -lt 30 ] && ! screen | grep -qE "Lvl: $level( |\$)"; do
-                on_poll
-                sleep 0.1
-                i=$((i + 1))
-            done
-            tries=$((tries + 1))
-        done
     done
 }
 

@@ -17,7 +17,7 @@ on_poll() {
 mkdir -p "$XDG_CONFIG_HOME/morvu"
 printf '[morvu]\ndifficulty=250\n' > "$XDG_CONFIG_HOME/morvu/morvu.ini"
 
-start_game
+start_game --seed 1
 wait_for "Welcome to the game of Morvu!"
 keys Escape
 wait_for "a) New Game"

@@ -11,7 +11,7 @@ status_name() {
     screen | sed -n 19p | awk '{ print $1 }'
 }
 
-start_game
+start_game --seed 1
 wait_for "Welcome to the game of Morvu!"
 keys Escape
 wait_for "a) New Game"

@@ -20,7 +20,7 @@ hall_of_fame_shown() {
     wait_gone "Morvu Hall of Fame"
 }
 
-start_game
+start_game --seed 1
 to_menu "a) New Game"
 wait_said "You have reached difficulty level 0."
 keys a
