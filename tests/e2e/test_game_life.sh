@@ -34,18 +34,16 @@ pid=$(program_pid)
 kill -9 "$pid"
 wait_exit >/dev/null
 
-start_game
-to_menu "a) New Game"
-said "Continue saved Game" && fail "the ended game is offered again"
-keys q
-expect_eq "$(wait_exit)" 0 "exit status after quitting from the main menu"
+[ -e "$XDG_CONFIG_HOME/morvu/morvu.sav" ] && fail "the ended game is still saved"
 listing=$("$MORVU_BIN" --highscores) || fail "the listing failed"
 expect_eq "$(printf '%s\n' "$listing" | grep -c "Tester (f), ")" 1 "entries of the ended game"
 
-# Without a name in the settings the question comes, and Escape leaves it.
+# Without a name in the settings the question comes, and Escape leaves it. The game
+# is a new one.
 printf '[morvu]\ngender=f\nstats=a\n' > "$XDG_CONFIG_HOME/morvu/morvu.ini"
 start_game
 to_menu "a) New Game"
+said "Continue saved Game" && fail "the ended game is offered again"
 keys a
 wait_for "By what name shall you be called?"
 keys Escape
@@ -55,5 +53,8 @@ wait_for "By what name shall you be called?"
 keys "Ada" Enter
 wait_for "Welcome to Morvu 0.8.0!"
 quit_game
+listing=$("$MORVU_BIN" --highscores) || fail "the listing failed"
+expect_eq "$(printf '%s\n' "$listing" | grep -c "Tester (f), ")" 1 "entries of the game ended first"
+expect_eq "$(printf '%s\n' "$listing" | grep -c "Ada (f), ")" 1 "entries of the second game"
 check_sanitizers
 echo ok
