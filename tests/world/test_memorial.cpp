@@ -104,8 +104,8 @@ TEST_F(Memorial, DeathInTownTellsDeedsAndMoney)
                          0),
               0u)
         << text;
-    EXPECT_NE(text.find("He cast 1 spell, quaffed 2 potions, and read 0 books and 5 scrolls. \n"
-                        "His life was protected twice. \n"
+    EXPECT_NE(text.find("He cast 1 spell, quaffed 2 potions, and read 0 books and 5 scrolls.\n"
+                        "His life was protected twice.\n"
                         "He had seven gold on his bank account when he died.\n"
                         "He found 80 gold in the caverns, sold 1 gem for 30 and 3 other items for 40 gold, and earned "
                         "2 gold as bank interest.\n"
@@ -143,7 +143,7 @@ TEST_F(Memorial, ReturnWordingAndTaxes)
         p->stats.gold_spent_taxes = t.paid;
         const std::string text = memorial(PD_WON, 0);
         EXPECT_NE(text.find("\nShe returned after searching for the potion for 1 mobul. "), std::string::npos);
-        EXPECT_NE(text.find("\nShe wasted 1 weapon in combat. \nShe committed 2 acts of vandalism. "),
+        EXPECT_NE(text.find("\nShe wasted 1 weapon in combat.\nShe committed 2 acts of vandalism.\n"),
                   std::string::npos);
         EXPECT_NE(text.find("\nShe had no gold on her bank account when she returned home."), std::string::npos);
         EXPECT_NE(text.find(std::string(t.tail) + "\n`TITLE`-- Attributes"), std::string::npos) << t.tail;
