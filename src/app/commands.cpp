@@ -121,6 +121,10 @@ int wizard_command(player* p, int key)
     case DK_CTRL('T'): {
         const position target =
             display_get_new_position(p, p->pos, _("Choose a position to teleport to."), false, false, true, 0, true, false);
+        if (pos_valid(target) && map_is_monster_at(game_map(morvu, target.z), target)) {
+            log_add_entry(game_log(), "%s", _("There is a monster in the way."));
+            return 0;
+        }
         if (pos_valid(target)) {
             if (effect* trapped = player_effect_get(p, ET_TRAPPED))
                 player_effect_del(p, trapped);
@@ -198,10 +202,13 @@ bool way_down_here(const player* p)
 
 int descend(player* p)
 {
-    if (way_down_here(p))
-        return player_stairs_down(p);
     // Every building, and every place that is none, tells the player something.
-    return player_building_enter(p);
+    if (!way_down_here(p))
+        return player_building_enter(p);
+    const position from = p->pos;
+    const int turns = player_stairs_down(p);
+    // A teleport trap keeps the player on the level; its jump takes a turn all the same.
+    return turns == 0 && !pos_identical(p->pos, from) ? 1 : turns;
 }
 
 // What the screen shows while running or travelling.
@@ -450,6 +457,8 @@ void mainloop()
             ch = read_command(s, p);
             if (input_ended())
                 return;
+            // A new command: what hurts on is told again.
+            p->poison_told = false;
         }
         if (ch)
             moves_count = dispatch(s, p, ch);

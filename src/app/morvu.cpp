@@ -183,13 +183,13 @@ std::optional<int> morvu_init(int argc, char** argv)
     return std::nullopt;
 }
 
-bool main_menu()
+bool main_menu(bool loaded)
 {
     const std::string title = strf(_("Morvu %s"), morvu_version);
     for (;;) {
         const std::string message = strf(_("You have reached difficulty level %d."), morvu->difficulty);
         const std::vector<std::string> options = {
-            strf("`KEY`a`end`) %s", morvu->gtime == 1 ? _("New Game") : _("Continue saved Game")),
+            strf("`KEY`a`end`) %s", loaded ? _("Continue saved Game") : _("New Game")),
             strf("`KEY`b`end`) %s", _("Configure Settings")),
             strf("`KEY`c`end`) %s", _("Visit the Hall of Fame")),
             strf("`KEY`q`end`) %s", _("Quit Game")),
@@ -213,48 +213,79 @@ namespace {
 
 // Whether the game in progress was saved when the input ended.
 bool input_end_saved = false;
+// Whether the player saved and left the game.
+bool left_saved = false;
 
-// Asks for what the configuration leaves open: name, sex and attributes; false when
-// the input is gone before the answers are complete.
-bool ask_character(game* g)
+// How the questions about a new character ended.
+enum class character_answer { complete, to_menu, input_gone };
+
+// Asks for what the configuration leaves open: name, sex and attributes. Escape at the
+// name goes back to the main menu.
+character_answer ask_character(game* g)
 {
     player* p = g->p.get();
     while (!p->name) {
         auto name = display_get_string(_("Choose your name"), _("By what name shall you be called?"), nullptr,
                                        static_cast<int>(PLAYER_NAME_MAX));
         if (input_ended())
-            return false;
-        if (name && !str_is_blank(*name))
+            return character_answer::input_gone;
+        if (!name)
+            return character_answer::to_menu;
+        if (!str_is_blank(*name))
             p->name = *name;
     }
     if (p->sex == PS_NONE) {
         const bool female = display_get_yesno(_("Are you male or female?"), nullptr, _("Female"), _("Male"));
         if (input_ended())
-            return false;
+            return character_answer::input_gone;
         p->sex = female ? PS_FEMALE : PS_MALE;
     }
     while (!g->player_stats_set) {
         const int preset = display_select_bonus_stats(false);
         if (input_ended())
-            return false;
+            return character_answer::input_gone;
         g->player_stats_set = player_assign_bonus_stats(p, preset);
     }
-    return true;
+    return character_answer::complete;
 }
 
-// A game that has ended: the last screen stays up for a second outside wizard mode, and
-// whatever was typed while dying is thrown away, so that it cannot start the next game
-// or quit; then the game is recorded.
+// The main menu until the player starts the game with a complete character; false when
+// he quits or the input is gone.
+bool menu_and_character(bool loaded)
+{
+    for (;;) {
+        if (!main_menu(loaded))
+            return false;
+        // Settings changed in the menu belong to the new game about to start, never to a loaded one.
+        if (!loaded)
+            game_apply_config(morvu, config);
+        switch (ask_character(morvu)) {
+        case character_answer::complete:
+            return true;
+        case character_answer::input_gone:
+            return false;
+        case character_answer::to_menu:
+            break;
+        }
+    }
+}
+
+// A game that has ended is recorded first, so that it ends once whatever happens to the
+// program while its ending is shown. The last screen stays up for a second outside wizard
+// mode, and whatever was typed while dying is thrown away, so that it cannot start the
+// next game or quit; then the memorial.
 void game_ended(const game_over& over)
 {
     player* p = morvu->p.get();
+    const auto cause = static_cast<player_cod>(over.cause);
+    const std::string memorial = player_game_record(p, cause, over.detail);
     display_windows_destroy_all();
     if (!morvu->wizard) {
         display_paint_screen(p);
         display_nap(1000);
     }
     display_discard_keys();
-    player_game_record(p, static_cast<player_cod>(over.cause), over.detail);
+    player_game_memorial(p, cause, memorial);
 }
 
 void end_game()
@@ -270,14 +301,9 @@ bool play_games()
 {
     int cause = PD_NONE;
     while (cause != PD_QUIT) {
-        game_init(config);
-        if (!main_menu())
-            break;
-        // Settings changed in the menu belong to the game about to start.
-        if (morvu->gtime == 1)
-            game_apply_config(morvu, config);
+        const bool loaded = game_init(config);
         try {
-            if (!ask_character(morvu))
+            if (!menu_and_character(loaded))
                 break;
             if (morvu->gtime == 1 && !config.no_autosave)
                 game_save(morvu);
@@ -288,6 +314,7 @@ bool play_games()
             cause = PD_QUIT;
         } catch (const game_over& over) {
             cause = over.cause;
+            left_saved = over.saved;
             if (!over.saved && morvu)
                 game_ended(over);
         }
@@ -342,5 +369,9 @@ int morvu_main(int argc, char** argv)
         return 1;
     }
     settings_write(morvu_inifile.c_str());
+    if (left_saved) {
+        display_shutdown();
+        std::printf("%s\n", _("The game has been saved."));
+    }
     return 0;
 }

@@ -20,8 +20,9 @@ std::optional<std::string> morvu_userdir(bool quiet = false);
 // The best localised variant of a library file.
 std::string locale_filename(const std::string& filename);
 
-// The main menu: true to play, false to quit.
-bool main_menu();
+// The main menu: true to play, false to quit. A loaded game is continued, even one saved
+// at its first turn.
+bool main_menu(bool loaded);
 
 // The hall of fame's text, or the note that it is empty.
 std::string highscores_text();

@@ -45,6 +45,9 @@ std::string trap_description_art(trap_t t, article_t article, grammar_case gcase
 
 int player_trap_trigger(player* p, trap_t trap, bool force)
 {
+    // Levitation carries the player over pits and trapdoors, as flying carries monsters.
+    if (player_effect(p, ET_LEVITATION) && (trap == TT_PIT || trap == TT_SPIKEDPIT || trap == TT_TRAPDOOR))
+        return 0;
     const trap_data& kind = traps[trap];
     const unsigned depth = p->pos.z;
     player_tile_memory& mem = p->memory[p->pos.z][p->pos.y][p->pos.x];
@@ -59,7 +62,8 @@ int player_trap_trigger(player* p, trap_t trap, bool force)
         if (mem.trap == trap) {
             log_add_entry(morvu->log.get(), _("You evade the %s."), name(trap).c_str());
         } else if (dex > 12 && chance((dex - 12) / 2)) {
-            log_add_entry(morvu->log.get(), _("You notice there's a %s here!"), name(trap).c_str());
+            log_add_entry(morvu->log.get(), _("You notice there's %s here!"),
+                          trap_description_art(trap, ART_INDEF, GC_NOM).c_str());
             mem.trap = trap;
         }
         return 0;
@@ -150,8 +154,8 @@ int trap_disarm(player* p)
         return 0;
     }
     if (trap == TT_PIT || trap == TT_SPIKEDPIT) {
-        log_add_entry(morvu->log.get(), _("How do you think you can disable a %s? Fill it with rubble?"),
-                      name(trap).c_str());
+        log_add_entry(morvu->log.get(), _("How do you think you can disable %s? Fill it with rubble?"),
+                      trap_description_art(trap, ART_INDEF, GC_ACC).c_str());
         return 0;
     }
 

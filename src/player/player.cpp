@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 #include "core/assert.h"
 #include "core/game.h"
@@ -15,6 +16,9 @@
 #include "items/weapons.h"
 
 namespace {
+
+// Every attribute of a new character before the preset's bonus.
+constexpr std::uint32_t base_attribute = 12;
 
 struct preset_data {
     const char* description;
@@ -71,7 +75,7 @@ player::~player() = default;
 player_ptr player_new()
 {
     auto p = std::make_unique<player>();
-    p->strength = p->intelligence = p->wisdom = p->constitution = p->dexterity = 12;
+    p->strength = p->intelligence = p->wisdom = p->constitution = p->dexterity = base_attribute;
     p->hp_max = p->constitution + 5;
     p->hp = static_cast<std::int32_t>(p->hp_max);
     p->mp_max = p->intelligence + 5;
@@ -117,6 +121,9 @@ bool player_assign_bonus_stats(player* p, int preset)
 
     if (preset == 'e')
         preset = 'a' + static_cast<int>(rand_0n(4));
+
+    // The bonus goes onto the starting attributes, so a preset chosen again replaces the first.
+    p->strength = p->dexterity = p->constitution = p->intelligence = p->wisdom = base_attribute;
 
     if (preset == 'f') {
         std::uint32_t* attributes[] = {&p->strength, &p->dexterity, &p->constitution, &p->intelligence, &p->wisdom};
@@ -230,9 +237,11 @@ void change_attribute(player* p, effect_t type, int amount)
     *attribute = static_cast<std::uint32_t>(std::max(static_cast<int>(*attribute) + sign * amount, 0));
 }
 
+// The share of max, at least 1; computed signed, so a negative share is 1 rather than a wrapped giant.
 unsigned percent_of(unsigned max, int amount)
 {
-    return static_cast<unsigned>(std::max(1L, std::lround(max * amount / 100.0)));
+    const long share = std::lround(static_cast<double>(max) * amount / 100.0);
+    return static_cast<unsigned>(std::clamp(share, 1L, static_cast<long>(std::numeric_limits<std::int32_t>::max())));
 }
 
 void log_effect_message(const effect* e)

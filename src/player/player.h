@@ -161,6 +161,8 @@ struct player {
     std::array<player_memory_map, MAP_MAX> memory{};
     std::unique_ptr<std::vector<player_sobject_memory>> sobjmem;
     bool attacked = false;
+    // The poison's hurt was told during the current command; not saved.
+    bool poison_told = false;
     std::array<std::int32_t, 7> school_courses_taken{};
     player_settings settings;
 };
@@ -231,9 +233,12 @@ void player_level_lose(player* p, unsigned n);
 void player_die(player* p, player_cod cause_type, int cause);
 // The end of the game, whatever happened: left for the loop of games with the cause.
 [[noreturn]] void player_game_ends(player* p, player_cod cause_type, int cause);
-// What outlives a game that has ended: its record, once the last screen was seen;
-// the saved game is deleted.
-void player_game_record(player* p, player_cod cause_type, int cause);
+// What outlives a game that has ended, written before anything of its ending is shown so
+// that the game ends once whatever happens next: outside wizard mode its hall-of-fame entry;
+// the saved game is deleted. The memorial's text, empty in wizard mode.
+std::string player_game_record(player* p, player_cod cause_type, int cause);
+// The memorial of an ended game shown, and saved if the player wants.
+void player_game_memorial(player* p, player_cod cause_type, const std::string& text);
 const char* player_death_title(player_cod cod);
 // Wealth, the worth of the pack and the home, and experience; a win adds the turns to spare.
 std::uint64_t player_calc_score(const player* p, bool won);

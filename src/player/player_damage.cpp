@@ -68,7 +68,9 @@ void hurt_message(const player* p, int amount)
 int player_apply_poison(player* p, int amount, player_cod cause_type, int cause)
 {
     if (cause_type == PD_EFFECT) {
-        log_add_entry(morvu->log.get(), "%s", _("You feel poison running through your veins."));
+        if (!p->poison_told)
+            log_add_entry(morvu->log.get(), "%s", _("You feel poison running through your veins."));
+        p->poison_told = true;
         player_hp_lose(p, amount, cause_type, cause);
         return amount;
     }
@@ -527,21 +529,27 @@ void player_game_ends(player*, player_cod cause_type, int cause)
     throw game_over{.cause = cause_type, .detail = cause};
 }
 
-// Outside wizard mode the game enters the hall of fame, and its memorial is shown and,
-// if the player wants, saved; then the saved game goes.
-void player_game_record(player* p, player_cod cause_type, int cause)
+std::string player_game_record(player* p, player_cod cause_type, int cause)
 {
     morvu_assert(p != nullptr);
+    std::string text;
     if (!morvu->wizard) {
         score_ptr entry = score_new(morvu, cause_type, cause);
         const score_t* mine = entry.get();
         const score_list scores = score_add(std::move(entry));
-        const std::string text = memorial_create(p, *mine, scores);
-        show_message(player_death_title(cause_type), text);
-        if (ask_yesno(_("Do you want to save a memorial file for your character?")))
-            memorial_save(p, text);
+        text = memorial_create(p, *mine, scores);
     }
     game_delete_savefile();
+    return text;
+}
+
+void player_game_memorial(player* p, player_cod cause_type, const std::string& text)
+{
+    if (text.empty())
+        return;
+    show_message(player_death_title(cause_type), text);
+    if (ask_yesno(_("Do you want to save a memorial file for your character?")))
+        memorial_save(p, text);
 }
 
 void player_die(player* p, player_cod cause_type, int cause)

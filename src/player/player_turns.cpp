@@ -73,8 +73,12 @@ void player_suffer_poison(player* p)
     const int dmg = poison->amount / 15 + 1;
     if ((morvu->gtime - poison->start) % static_cast<unsigned>(freq) != 0)
         return;
+    // The poison, once told, interrupts nothing until the hit points run low.
+    const bool attacked = p->attacked;
     player_damage_take(p, damage_new(DAM_POISON, ATT_NONE, dmg + morvu->difficulty, DAMO_NONE, nullptr), PD_EFFECT,
                        ET_POISON);
+    if (p->hp > static_cast<int>(player_get_hp_max(p)) / 4)
+        p->attacked = attacked;
 }
 
 void player_suffer_clumsiness(player* p)
@@ -159,6 +163,8 @@ bool player_make_move(player* p, int turns, bool interruptible, const char* desc
     morvu_assert(p == morvu->p.get());
 
     p->attacked = false;
+    if (interruptible)
+        p->poison_told = false;
     std::string description;
     if (desc) {
         va_list args;
@@ -192,6 +198,9 @@ bool player_make_move(player* p, int turns, bool interruptible, const char* desc
             if (p->movement >= 100)
                 break;
         }
+        // Held to the slowest pace, the player gets its full turn; points short of it
+        // would carry over and let a slower player act more often.
+        p->movement = std::max(p->movement, 100u);
 
         if (left == 1)
             break;
@@ -262,10 +271,18 @@ int player_move(player* p, direction dir, bool open_door)
         }
         if (mon->action != MA_SERVE)
             return player_attack(p, mon);
-        // A servant swaps places only when both cells take both movers.
+        // A servant swaps places only when each may stand where the other stands.
         const position from = p->pos;
-        if (!player_pos_accessible(p, m, target) || !monster_valid_dest(m, from, monster_placement_kind(mon)))
+        if (!player_pos_accessible(p, m, target)) {
+            log_add_entry(morvu->log.get(), _("You cannot go where %s stands."),
+                          monster_get_name_art(mon, ART_DEF, GC_ACC, false).c_str());
             return 0;
+        }
+        if (!map_takes_monster(m, from, monster_placement_kind(mon), pos_invalid)) {
+            log_add_entry(morvu->log.get(), _("%s cannot go where you stand."),
+                          monster_get_name_art(mon, ART_DEF, GC_NOM, true).c_str());
+            return 0;
+        }
         map_set_monster_at(m, target, nullptr);
         p->pos = target;
         mon->pos = from;
@@ -436,7 +453,6 @@ int player_item_pickup(player* p, inventory_ptr* inv, item* it, bool ask)
     }
 
     const std::string desc = item_describe_gc(taken, player_item_known(p, taken), false, false, GC_ACC);
-    log_add_entry(morvu->log.get(), _("You pick up %s."), desc.c_str());
     taken->fired = 0;
     taken->player_owned = 0;
 
@@ -462,6 +478,7 @@ int player_item_pickup(player* p, inventory_ptr* inv, item* it, bool ask)
         inv_add(inv, taken);
         return 2;
     }
+    log_add_entry(morvu->log.get(), _("You pick up %s."), desc.c_str());
     if (gold)
         p->stats.gold_found += amount;
     return 0;
@@ -537,7 +554,8 @@ int player_search(player* p)
 
         const trap_t trap = map_trap_at(m, pos);
         if (trap != TT_NONE && mem.trap == TT_NONE && chance(std::min(traps[trap].chance / 2 + player_get_int(p), 100))) {
-            log_add_entry(morvu->log.get(), _("`LIGHT_MAGENTA`You find a %s!`end`"), trap_description(trap).value_or("").c_str());
+            log_add_entry(morvu->log.get(), _("`LIGHT_MAGENTA`You find %s!`end`"),
+                          trap_description_art(trap, ART_INDEF, GC_ACC).c_str());
             mem.trap = trap;
         }
 

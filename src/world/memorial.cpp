@@ -47,13 +47,15 @@ std::string count_of(const char* singular, const char* plural, unsigned n)
     return strf(ngettext(singular, plural, n), static_cast<int>(n));
 }
 
+// Blessing and bonus become known; only what can be blessed or cursed tells its state.
 void reveal(const inventory* inv)
 {
     if (!inv)
         return;
     for (std::uint32_t oid : inv->content)
         if (item* it = game_item_get(morvu, oid)) {
-            it->blessed_known = 1;
+            if (item_data[it->type].blessable)
+                it->blessed_known = 1;
             it->bonus_known = 1;
             reveal(it->content.get());
         }
@@ -161,17 +163,33 @@ void append_pack(std::string& t, const player* p)
         const item* it = game_item_get(morvu, oid);
         if (!it || player_item_is_equipped(p, it))
             continue;
-        lines += markup_escape(item_describe_gc(it, true, false, false, GC_ACC)) + "\n";
+        lines += markup_escape(item_describe_gc(it, player_item_known(p, it), false, false, GC_ACC)) + "\n";
         if (!it->content)
             continue;
         for (std::uint32_t inner : it->content->content)
             if (const item* in = game_item_get(morvu, inner))
-                lines += "    " + markup_escape(item_describe_gc(in, true, false, false, GC_ACC)) + "\n";
+                lines += "    " + markup_escape(item_describe_gc(in, player_item_known(p, in), false, false, GC_ACC)) + "\n";
     }
     if (lines.empty())
         return;
     memorial_append_title(t, _("Items in pack"));
     t += lines;
+}
+
+// The text without blanks at the ends of its lines.
+std::string without_trailing_blanks(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '\n')
+            while (!out.empty() && out.back() == ' ')
+                out.pop_back();
+        out += c;
+    }
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
 }
 
 void append_monsters(std::string& t, const player* p)
@@ -299,7 +317,7 @@ std::string memorial_create(player* p, const score_t& score, const score_list& s
     append_pack(t, p);
     append_monsters(t, p);
     append_messages(t);
-    return t;
+    return without_trailing_blanks(t);
 }
 
 fs::path memorial_directory()

@@ -70,7 +70,7 @@ void game_make_empty()
     morvu = current_game.get();
 }
 
-void game_init(const game_config& config)
+bool game_init(const game_config& config)
 {
     game_make_empty();
     const bool loaded = game_load();
@@ -92,6 +92,7 @@ void game_init(const game_config& config)
 
     if (config.auto_pickup)
         parse_autopickup_settings(&*config.auto_pickup, g->p->settings.auto_pickup);
+    return loaded;
 }
 
 game* game_destroy(game* g)

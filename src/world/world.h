@@ -7,7 +7,8 @@
 struct game_config;
 
 // Makes morvu: the saved game when there is one, else a new game configured by config.
-void game_init(const game_config& config);
+// True when the game was loaded.
+bool game_init(const game_config& config);
 // An empty game record in morvu, for a saved game to be read into.
 void game_make_empty();
 // Takes the name, sex and attribute preset of a new game's player from the configuration.

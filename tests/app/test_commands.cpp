@@ -284,3 +284,26 @@ TEST_F(CommandLoop, TravelAgainForgetsAnArrivalButNotAnInterruption)
     EXPECT_EQ(p->pos, at(12, ROW));
     EXPECT_EQ(told().find("No travel destination known."), std::string::npos) << "the destination is kept";
 }
+
+TEST_F(CommandLoop, TheWizardsTeleportRefusesAMonstersCell)
+{
+    morvu->wizard = true;
+    place_monster(at(15, ROW), MT_JACKAL);
+    player_update_fov(p);
+    play(std::string(1, char(DK_CTRL('T'))) + "666\r");
+    EXPECT_EQ(p->pos, at(12, ROW));
+    EXPECT_NE(told().find("There is a monster in the way."), std::string::npos);
+
+    play(std::string(1, char(DK_CTRL('T'))) + "66\r");
+    EXPECT_EQ(p->pos, at(14, ROW));
+}
+
+TEST_F(CommandLoop, GoingDownATeleportTrapTakesATurn)
+{
+    map_trap_set(m, p->pos, TT_TELEPORT);
+    const position from = p->pos;
+    play(">");
+    EXPECT_FALSE(pos_identical(p->pos, from));
+    EXPECT_EQ(p->pos.z, LEVEL);
+    EXPECT_EQ(morvu->gtime, 107u);
+}

@@ -134,7 +134,7 @@ TEST_F(Traps, KnownTrapsAreEvadedAndUnknownOnesNoticed)
     EXPECT_NE(told().find("You evade the arrow trap."), std::string::npos);
 
     // Springing makes a trap known as well: only a trap left unsprung is noticed.
-    const char* notice = "You notice there's a arrow trap here!";
+    const char* notice = "You notice there's an arrow trap here!";
     bool noticed = false;
     for (int round = 0; round < 200 && !noticed; round++) {
         stand_on(TT_ARROW);
@@ -325,4 +325,22 @@ TEST_F(MonsterTraps, AMonsterKilledByATrapIsGone)
         left = monster_trap_trigger(left);
     EXPECT_EQ(left, nullptr);
     EXPECT_EQ(map_get_monster_at(m, at), nullptr);
+}
+
+// Levitating, the player floats over pits and trapdoors whatever forces them, and still
+// springs the traps that reach the air.
+TEST_F(Traps, LevitationCarriesThePlayerOverPitsAndTrapdoors)
+{
+    for (trap_t trap : {TT_PIT, TT_SPIKEDPIT, TT_TRAPDOOR, TT_DART}) {
+        SCOPED_TRACE(trap_t_string(trap));
+        stand_on(trap);
+        give_effect(p, ET_LEVITATION, 0, 50);
+        const std::size_t said_before = told().size();
+        const int turns = player_trap_trigger(p, trap, true);
+        const bool sprung = told().substr(said_before).find(traps[trap].p_message) != std::string::npos;
+        EXPECT_EQ(sprung, trap == TT_DART);
+        EXPECT_EQ(p->pos.z, 5) << "no fall";
+        EXPECT_EQ(turns, 0);
+        EXPECT_EQ(player_effect(p, ET_TRAPPED), 0);
+    }
 }

@@ -154,6 +154,26 @@ TEST_F(Player, MovementPointsAndSpeed)
     }
 }
 
+// Below the slowest pace of the scale every speed waits as long as that pace, never less.
+TEST_F(Player, SlowerPlayersNeverActMoreOften)
+{
+    clear_level();
+    p()->hp = 100000;
+    unsigned faster_waits = 0;
+    for (int speed = 100; speed >= 0; speed -= 5) {
+        p()->speed = speed;
+        p()->movement = 0;
+        const std::uint32_t before = morvu->gtime;
+        for (int i = 0; i < 12; i++)
+            player_make_move(p(), 1, false, nullptr);
+        const unsigned waits = morvu->gtime - before;
+        EXPECT_GE(waits, faster_waits) << "speed " << speed;
+        EXPECT_LE(waits, 48u) << "speed " << speed;
+        faster_waits = waits;
+    }
+    EXPECT_EQ(faster_waits, 48u);
+}
+
 TEST_F(Player, SlowPlayersSufferEveryWorldTurn)
 {
     clear_level();
@@ -366,4 +386,106 @@ TEST_F(Player, AnItemThatBurnsWhileBeingPickedUpIsGone)
     EXPECT_EQ(game_item_get(morvu, potion_id), nullptr) << "the potion shattered in the flames";
     EXPECT_EQ(inv_length(p()->inventory.get()), carried);
     EXPECT_EQ(*map_ilist_at(m, p()->pos), nullptr);
+}
+
+// Interrupted while bending down, the player has picked up nothing and is not told he did.
+TEST_F(Player, AnInterruptedPickUpClaimsNothing)
+{
+    clear_level();
+    inventory_ptr* floor = map_ilist_at(game_map(morvu, 2), p()->pos);
+    item* gem = item_new(IT_GEM, GT_DIAMOND);
+    inv_add(floor, gem);
+    // The fading attunement after the first turn interrupts; the player stops.
+    give(ET_WALL_WALK, 1, 6);
+    scripted_ask ask;
+    EXPECT_EQ(player_item_pickup(p(), floor, gem, false), 1);
+    EXPECT_EQ(inv_length(floor->get()), 1u);
+    EXPECT_EQ(told().find("You pick up"), std::string::npos) << told();
+    EXPECT_NE(told().find("You stop picking up"), std::string::npos) << told();
+}
+
+// Poison is told once in an action and hurts on quietly, interrupting nothing until the
+// hit points run low; a new command tells it again.
+TEST_F(Player, PoisonIsToldOnceAndInterruptsOnlyWhenLow)
+{
+    clear_level();
+    p()->hp_max = 100;
+    p()->hp = 100;
+    give(ET_POISON, 14, 200);
+    scripted_ask ask;
+    ask.yesno = {false};
+    EXPECT_TRUE(player_make_move(p(), 20, true, "resting"));
+    EXPECT_TRUE(ask.asked.empty()) << ask.asked.front();
+    EXPECT_EQ(p()->hp, 80);
+    const std::string text = told();
+    const auto first = text.find("You feel poison running through your veins.");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(text.find("You feel poison", first + 1), std::string::npos) << text;
+
+    // Low on hit points the poison interrupts and the player may stop.
+    p()->hp = 27;
+    EXPECT_FALSE(player_make_move(p(), 5, true, "resting"));
+    ASSERT_EQ(ask.asked.size(), 1u);
+    EXPECT_EQ(ask.asked.front(), "Do you want to continue resting?");
+    EXPECT_EQ(p()->hp, 25);
+}
+
+// Raising the maxima by a share: at least one point, and a negative share never wraps.
+TEST_F(Player, MaximaGrowByTheirShare)
+{
+    struct {
+        int amount;
+        unsigned expected;
+    } cases[] = {{50, 150}, {1, 101}, {0, 101}, {-10, 101}, {-500, 101}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.amount);
+        p()->hp_max = 100;
+        p()->hp = 100;
+        effect* e = effect_new(ET_INC_HP_MAX);
+        e->amount = c.amount;
+        player_effect_add(p(), e);
+        EXPECT_EQ(p()->hp_max, c.expected);
+        EXPECT_EQ(p()->hp, static_cast<int>(c.expected));
+    }
+}
+
+// A servant and the player swap places when each may stand on the other's cell; a
+// refused swap takes no time and says why.
+TEST_F(Player, ServantsSwapPlacesWhereBothCanStand)
+{
+    clear_level();
+    map* m = game_map(morvu, 2);
+    const position start = p()->pos;
+    const position east = pos_new(31, 8, 2);
+    struct {
+        const char* what;
+        monster_t type;
+        map_tile_t servant_ground, player_ground;
+        bool wall_walk;
+        const char* told;
+    } cases[] = {
+        {"on the floor", MT_JACKAL, LT_FLOOR, LT_FLOOR, false, "You swap places with the jackal."},
+        {"the bat over deep water", MT_GIANT_BAT, LT_DEEPWATER, LT_FLOOR, false, "You cannot go where the giant bat stands."},
+        {"the player in the rock", MT_JACKAL, LT_FLOOR, LT_WALL, true, "The jackal cannot go where you stand."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        clear_level();
+        p()->effects.clear();
+        if (c.wall_walk)
+            give(ET_WALL_WALK, 1, 100);
+        map_tiletype_set(m, east, c.servant_ground);
+        map_tiletype_set(m, start, c.player_ground);
+        monster* servant = place_monster(east, c.type, MA_SERVE);
+        const std::uint32_t id = servant->oid;
+        player_update_fov(p());
+        morvu->log->lastmsg.reset();
+        const bool swaps = std::string(c.told).rfind("You swap", 0) == 0;
+
+        EXPECT_EQ(player_move(p(), GD_EAST, false), swaps ? 1 : 0);
+        EXPECT_NE(told().find(c.told), std::string::npos) << told();
+        EXPECT_EQ(p()->pos, swaps ? east : start);
+        EXPECT_EQ(game_monster_get(morvu, id)->pos, swaps ? start : east);
+        EXPECT_EQ(map_get_monster_at(m, swaps ? start : east), game_monster_get(morvu, id));
+    }
 }

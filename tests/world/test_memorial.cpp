@@ -104,8 +104,8 @@ TEST_F(Memorial, DeathInTownTellsDeedsAndMoney)
                          0),
               0u)
         << text;
-    EXPECT_NE(text.find("He cast 1 spell, quaffed 2 potions, and read 0 books and 5 scrolls. \n"
-                        "His life was protected twice. \n"
+    EXPECT_NE(text.find("He cast 1 spell, quaffed 2 potions, and read 0 books and 5 scrolls.\n"
+                        "His life was protected twice.\n"
                         "He had seven gold on his bank account when he died.\n"
                         "He found 80 gold in the caverns, sold 1 gem for 30 and 3 other items for 40 gold, and earned "
                         "2 gold as bank interest.\n"
@@ -143,7 +143,7 @@ TEST_F(Memorial, ReturnWordingAndTaxes)
         p->stats.gold_spent_taxes = t.paid;
         const std::string text = memorial(PD_WON, 0);
         EXPECT_NE(text.find("\nShe returned after searching for the potion for 1 mobul. "), std::string::npos);
-        EXPECT_NE(text.find("\nShe wasted 1 weapon in combat. \nShe committed 2 acts of vandalism. "),
+        EXPECT_NE(text.find("\nShe wasted 1 weapon in combat.\nShe committed 2 acts of vandalism.\n"),
                   std::string::npos);
         EXPECT_NE(text.find("\nShe had no gold on her bank account when she returned home."), std::string::npos);
         EXPECT_NE(text.find(std::string(t.tail) + "\n`TITLE`-- Attributes"), std::string::npos) << t.tail;
@@ -188,17 +188,40 @@ TEST_F(Memorial, SectionsOfTheCharacter)
     EXPECT_EQ(section(text, "Known Spells"), "Magic fire               (lvl.  2):   5\n"
                                              "Protection               (lvl.  1):   0\n");
     EXPECT_EQ(section(text, "Equipment"), player_equipment_list(p));
-    // The pack's items are now fully known; worn ones are listed as equipment only.
+    // Blessing and bonus of the pack's items are now known; worn ones are listed as equipment only.
     EXPECT_TRUE(ring->blessed_known && ring->bonus_known && potion->blessed_known);
-    EXPECT_EQ(section(text, "Items in pack"), item_describe_gc(ring, true, false, false, GC_ACC) + "\n"
-                                                  + item_describe_gc(bag, true, false, false, GC_ACC) + "\n    "
-                                                  + item_describe_gc(potion, true, false, false, GC_ACC) + "\n");
+    EXPECT_EQ(section(text, "Items in pack"), item_describe_gc(ring, player_item_known(p, ring), false, false, GC_ACC)
+                                                  + "\n" + item_describe_gc(bag, false, false, false, GC_ACC) + "\n    "
+                                                  + item_describe_gc(potion, player_item_known(p, potion), false, false, GC_ACC)
+                                                  + "\n");
     EXPECT_EQ(section(text, "Creatures vanquished"), "  1 Giant bat\n  3 Jackals\n\n  4 total\n");
     EXPECT_EQ(section(text, "Genocided creatures"), "Gnomes\n");
     std::string last;
     for (int turn = 3; turn <= 12; turn++)
         last += "message " + std::to_string(turn) + "\n";
     EXPECT_EQ(section(text, "Last messages"), last + "now\n");
+}
+
+// The pack is named as the equipment is, as far as the player knows: a kind not found out
+// keeps its secret, and gold has no blessing to tell. No line ends in a blank.
+TEST_F(Memorial, ThePackIsNamedAsThePlayerKnowsIt)
+{
+    p->pos = pos_new(30, 8, 0);
+    p->identified_rings.fill(0);
+    item* ring = item_new(IT_RING, 0);
+    inv_add(&p->inventory, ring);
+    item* gold = item_new(IT_GOLD, 113);
+    inv_add(&p->inventory, gold);
+    ASSERT_FALSE(player_item_known(p, ring));
+
+    const std::string text = memorial();
+    const std::string pack = section(text, "Items in pack");
+    EXPECT_EQ(pack.find(item_describe_gc(ring, true, false, false, GC_ACC)), std::string::npos) << pack;
+    EXPECT_NE(pack.find(item_describe_gc(ring, false, false, false, GC_ACC)), std::string::npos) << pack;
+    EXPECT_NE(pack.find("113 gold"), std::string::npos) << pack;
+    EXPECT_EQ(pack.find("uncursed gold"), std::string::npos) << pack;
+    EXPECT_EQ(text.find(" \n"), std::string::npos) << text;
+    EXPECT_NE(text.back(), ' ');
 }
 
 TEST_F(Memorial, DefaultNameFitsTheInput)
@@ -307,7 +330,12 @@ TEST_F(Memorial, FinishedGameIsRecordedOutsideWizardMode)
         scripted_ask ask;
         ask.yesno = {true};
         ask.texts = {"end.txt"};
-        player_game_record(p, PD_MONSTER, MT_JACKAL);
+        // The game is recorded and its save gone before anything of the ending is shown.
+        const std::string text = player_game_record(p, PD_MONSTER, MT_JACKAL);
+        EXPECT_TRUE(ask.asked.empty());
+        EXPECT_EQ(scores_load().size(), 1u);
+        EXPECT_FALSE(std::filesystem::exists(userdir.file("morvu.sav")));
+        player_game_memorial(p, PD_MONSTER, text);
         EXPECT_EQ(ask.asked.front(), "R. I. P.");
         EXPECT_EQ(ask.asked.at(1).rfind("Tester (f), killed on level ", 0), 0u);
         EXPECT_EQ(ask.asked.at(2), "Do you want to save a memorial file for your character?");
@@ -320,7 +348,7 @@ TEST_F(Memorial, FinishedGameIsRecordedOutsideWizardMode)
     morvu->wizard = true;
     {
         scripted_ask ask;
-        player_game_record(p, PD_WON, 0);
+        player_game_memorial(p, PD_WON, player_game_record(p, PD_WON, 0));
         EXPECT_TRUE(ask.asked.empty());
     }
     EXPECT_EQ(scores_load().size(), 1u) << "a wizard's game enters no score";

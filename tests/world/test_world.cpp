@@ -3,6 +3,7 @@
 
 #include "player/player.h"
 #include "support/game_fixture.h"
+#include "world/savegame_support.h"
 #include "world/world.h"
 
 class ApplyConfig : public game_test {};
@@ -34,4 +35,42 @@ TEST_F(ApplyConfig, PresetLettersAreReadInEitherCase)
     morvu->player_stats_set = false;
     game_apply_config(morvu, config);
     EXPECT_TRUE(morvu->player_stats_set);
+}
+
+// The configured preset is applied by the new game and again after the menu: the second
+// time replaces the first instead of adding its bonus once more.
+TEST_F(ApplyConfig, APresetAppliedAgainGivesItsBonusOnce)
+{
+    const player* p = morvu->p.get();
+    ASSERT_EQ(test_config.stats, "a");
+    game_apply_config(morvu, test_config);
+    EXPECT_EQ(p->strength, 20u);
+    EXPECT_EQ(p->dexterity, 15u);
+    EXPECT_EQ(p->constitution, 16u);
+    EXPECT_EQ(p->stats.str_orig, 20u);
+    EXPECT_EQ(p->hp_max, 21u);
+
+    game_config smart;
+    smart.stats = "d";
+    game_apply_config(morvu, smart);
+    EXPECT_EQ(p->strength, 12u);
+    EXPECT_EQ(p->intelligence, 20u);
+    EXPECT_EQ(p->wisdom, 17u);
+}
+
+class StartConfig : public savegame_test {};
+
+// Only a new game says so: a game saved at its first turn is loaded, and its player keeps
+// what he had.
+TEST_F(StartConfig, AGameSavedAtTheFirstTurnIsLoaded)
+{
+    ASSERT_EQ(morvu->gtime, 1u);
+    const std::uint32_t strength = morvu->p->strength;
+    ASSERT_TRUE(game_save(morvu));
+    morvu = game_destroy(morvu);
+    EXPECT_TRUE(game_init(test_config));
+    EXPECT_EQ(morvu->p->strength, strength);
+    morvu = game_destroy(morvu);
+    std::filesystem::remove(morvu_savefile);
+    EXPECT_FALSE(game_init(test_config));
 }
