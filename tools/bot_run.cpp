@@ -189,7 +189,7 @@ bool bot_game::step()
         finish(r);
         r.score = player_calc_score(morvu->p.get(), cause == PD_WON);
         ask.decline_all = true;
-        player_game_record(morvu->p.get(), cause, over.detail);
+        player_game_memorial(morvu->p.get(), cause, player_game_record(morvu->p.get(), cause, over.detail));
     } catch (const savegame_error& error) {
         r.cause = "fault";
         r.fault = strf("action %llu: %s", static_cast<unsigned long long>(action), error.message.c_str());
