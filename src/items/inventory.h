@@ -58,7 +58,7 @@ using inv_compare = int (*)(const item* a, const item* b, const void* user_data)
 // Sorts in place; compare orders like strcmp.
 void inv_sort(inventory* inv, inv_compare compare, const void* user_data);
 unsigned inv_weight(const inventory* inv);
-// A pack weight in grams as every window writes it: "19.1kg" (the pack's hooks hold it).
+// A pack weight in grams as every window writes it: "19.13 kg" (the pack's hooks hold it).
 std::string player_print_weight(unsigned grams);
 // Erodes the items the filter accepts (all without one). An item destroyed
 // meanwhile lets the next one move into its place, which this pass skips.

@@ -10,6 +10,7 @@
 #include "dungeon/map.h"
 #include "items/inventory.h"
 #include "items/items.h"
+#include "items/quiver.h"
 #include "items/weapons.h"
 #include "monsters/monsters.h"
 #include "player/player.h"

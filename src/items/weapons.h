@@ -136,10 +136,6 @@ monster* weapon_apply_charge(player* p, item* weapon, monster* m);
 // Fires the wielded ranged weapon at target, or at one the player chooses when
 // target is not valid; true when a shot was fired.
 bool weapon_fire(player* p, position target);
-// Ammunition just taken into the pack (oid) goes into the empty quiver when the
-// wielded launcher fires it; equal ammunition has merged into a filled quiver
-// already. Takes no time.
-void weapon_quiver_refill(player* p, std::uint32_t oid);
 // Trajectory handlers (see map_trajectory) for a shot, with data1 the weapon and
 // data2 the piece of ammunition, and for a thrown weapon, with data1 the weapon;
 // true when the flight ends at ray[idx]. The missile always lands: at the last

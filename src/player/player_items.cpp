@@ -80,7 +80,8 @@ std::string count_noun(const item* it)
 
 std::string player_print_weight(unsigned grams)
 {
-    return strf(_("%.1fkg"), grams / 1000.0);
+    // As the item details write it: two decimals, a space before the unit.
+    return strf(_("%.2f kg"), grams / 1000.0);
 }
 
 std::string player_can_carry(const player* p)

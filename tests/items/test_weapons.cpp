@@ -11,6 +11,7 @@
 #include "items/armour.h"
 #include "items/inventory.h"
 #include "items/items.h"
+#include "items/quiver.h"
 #include "items/weapons.h"
 #include "monsters/monster_attack.h"
 #include "monsters/monsters.h"

@@ -42,8 +42,8 @@ TEST_F(PlayerItems, TheWeightDecidesBurdenAndOverload)
     carry(gold(5250));
     EXPECT_GT(player_effect(p, ET_BURDENED), 0) << "21 kg burden";
     EXPECT_EQ(player_effect(p, ET_OVERSTRAINED), 0);
-    EXPECT_EQ(player_inv_weight(p), "21.0kg");
-    EXPECT_EQ(player_can_carry(p), "26.0kg");
+    EXPECT_EQ(player_inv_weight(p), "21.00 kg");
+    EXPECT_EQ(player_can_carry(p), "26.00 kg");
 
     item* heavy = item_new(IT_ARMOUR, AT_PLATEMAIL);
     EXPECT_FALSE(inv_add(&p->inventory, heavy));
@@ -285,7 +285,7 @@ TEST(PackWeights, AreWrittenOneWay)
         unsigned grams;
         const char* text;
     };
-    for (const row& r : {row{19126, "19.1kg"}, row{4600, "4.6kg"}, row{26000, "26.0kg"}, row{750, "0.8kg"},
-                         row{0, "0.0kg"}})
+    for (const row& r : {row{19126, "19.13 kg"}, row{4600, "4.60 kg"}, row{26000, "26.00 kg"}, row{750, "0.75 kg"},
+                         row{0, "0.00 kg"}})
         EXPECT_EQ(player_print_weight(r.grams), r.text);
 }
