@@ -539,13 +539,14 @@ TEST_F(PlayerEquipment, TheCureIsNeverThrown)
 {
     morvu->cure_dianthr_created = false;
     item* cure = carry(IT_POTION, PO_CURE_DIANTHR);
+    const std::uint32_t cure_id = cure->oid;
     scripted_ask answers;
     answers.positions = {pos_new(14, 5, 1)};
     player_throw(p);
     EXPECT_EQ(news(), "You have nothing you could throw.");
     EXPECT_EQ(turns_of([&] { player_item_throw(p, &p->inventory, cure); }), 0u);
     EXPECT_EQ(news(), "You really want to keep the potion for your daughter.");
-    EXPECT_TRUE(carries(cure));
+    EXPECT_TRUE(inv_contains(p->inventory.get(), cure_id));
     EXPECT_TRUE(morvu->cure_dianthr_created);
     EXPECT_TRUE(answers.asked.empty()) << "no target asked for";
 }
