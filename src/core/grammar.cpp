@@ -199,6 +199,16 @@ bool ends_with_apostrophe(std::string_view article)
     return article.ends_with('\'') || article.ends_with("\u2019");
 }
 
+// Whether a number written in digits is said starting with a vowel: eight, eleven, eighteen, eighty.
+bool number_starts_with_vowel(std::string_view digits)
+{
+    if (digits.front() == '8')
+        return true;
+    // The leading group of up to three digits is said first: "eighteen thousand".
+    const std::size_t group = (digits.size() - 1) % 3 + 1;
+    return group == 2 && (digits.starts_with("11") || digits.starts_with("18"));
+}
+
 std::string append_english(article_t article, bool plural, std::string_view text)
 {
     switch (article) {
@@ -207,8 +217,7 @@ std::string append_english(article_t article, bool plural, std::string_view text
     case ART_INDEF:
         if (plural)
             return std::string(text);
-        return join(!text.empty() && std::string_view("aeiouAEIOU").find(text[0]) != std::string_view::npos ? "an" : "a",
-                    text);
+        return join(english_indefinite_article(text), text);
     case ART_NONE: break;
     }
     return std::string(text);
@@ -315,4 +324,13 @@ const char* adjective_positive(const char* adjectives)
 {
     morvu_assert(adjectives != nullptr);
     return keep(without_tildes(adjectives));
+}
+
+const char* english_indefinite_article(std::string_view text)
+{
+    const std::size_t digits = text.find_first_not_of("0123456789");
+    const std::string_view number = text.substr(0, digits);
+    if (!number.empty())
+        return number_starts_with_vowel(number) ? "an" : "a";
+    return !text.empty() && std::string_view("aeiouAEIOU").find(text[0]) != std::string_view::npos ? "an" : "a";
 }

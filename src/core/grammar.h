@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 enum grammar_case : std::uint8_t { GC_NOM, GC_ACC, GC_DAT, GC_GEN, GC_MAX };
 
@@ -19,5 +20,8 @@ const char* noun_plural(const char* noun);
 const char* noun_genitive_attribute(const char* noun);
 // Whether the noun starts with a class marker ("f:...").
 bool noun_has_class(const char* noun);
+// "an" when the text is spoken starting with a vowel, else "a" (untranslated):
+// a leading number counts as said, "an 18 carats emerald", "a 1800 ...".
+const char* english_indefinite_article(std::string_view text);
 // The adjectives without their ending marks.
 const char* adjective_positive(const char* adjectives);

@@ -207,6 +207,13 @@ void shown_get_all(player* p, inventory_ptr* shown, item* it)
     shown_refresh(p, shown);
 }
 
+// A carried container's content already weighs in the pack: taking it out adds nothing.
+bool shown_can_get_all(player* p, inventory_ptr* shown, item* it)
+{
+    const bool carried = inv_holds(p->inventory.get(), shown_container);
+    return player_can_carry_all(p, carried ? nullptr : shown, it);
+}
+
 void show_content(player* p, item* container)
 {
     const std::string title = str_capitalize_first(describe(p, container, true, false, GC_NOM));
@@ -226,7 +233,7 @@ void show_content(player* p, item* container)
         {_("(`KEY`g`end`)et"), _("Get the selected item out the container."), 'g', &shown, shown_get, nullptr, false},
         {_("get (`KEY`a`end`)ll"),
          _("Get all items out of the container. Only available when you can carry the total weight."), 'a', &shown,
-         shown_get_all, player_can_carry_all, false},
+         shown_get_all, shown_can_get_all, false},
     };
     show_inventory(title.c_str(), p, &shown, callbacks, nullptr, false, true, false);
 }
@@ -295,14 +302,17 @@ void container_open(player* p, inventory_ptr*, item* container)
 void container_item_add(player* p, inventory_ptr* inv, item* element)
 {
     morvu_assert(p != nullptr && element != nullptr);
-    if (element->type == IT_CONTAINER || is_equipped(p, element) || !inv_holds(p->inventory.get(), element->oid))
+    const bool home = inv && inv == &morvu->player_home;
+    // Containers do not nest; the storage room at home takes them with their content.
+    if ((element->type == IT_CONTAINER && !home) || is_equipped(p, element)
+        || !inv_holds(p->inventory.get(), element->oid))
         return;
     const std::uint32_t element_id = element->oid;
 
     inventory_ptr* target = nullptr;
     std::string target_name;
     bool carried = false;
-    if (inv && inv == &morvu->player_home) {
+    if (home) {
         target = &morvu->player_home;
         target_name = _("your storage room");
     } else {

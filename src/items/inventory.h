@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -57,6 +58,8 @@ using inv_compare = int (*)(const item* a, const item* b, const void* user_data)
 // Sorts in place; compare orders like strcmp.
 void inv_sort(inventory* inv, inv_compare compare, const void* user_data);
 unsigned inv_weight(const inventory* inv);
+// A pack weight in grams as every window writes it: "19.13 kg" (the pack's hooks hold it).
+std::string player_print_weight(unsigned grams);
 // Erodes the items the filter accepts (all without one). An item destroyed
 // meanwhile lets the next one move into its place, which this pass skips.
 void inv_erode(inventory_ptr* inv, item_erosion_type iet, bool visible, inv_filter filter);

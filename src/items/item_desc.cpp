@@ -135,7 +135,9 @@ struct description {
 void collect_status(description& d, const item* it)
 {
     d.status.clear();
-    if (it->blessed_known) {
+    // Gold and gems are never blessed or cursed; a container's curse is its trap.
+    const bool blessing = item_data[it->type].blessable || it->type == IT_CONTAINER;
+    if (it->blessed_known && blessing) {
         if (it->blessed)
             d.add_status(C_("item status", "blessed"));
         else if (it->cursed)
@@ -169,6 +171,12 @@ spell_id armour_enchantment(const item* it)
     return e ? spell_id_for_effect(e->type) : SP_MAX;
 }
 
+// An amulet known by its own name: "the Eye of Vesk", not "an amulet of Eye of Vesk".
+bool amulet_is_named(const item* it)
+{
+    return it->type == IT_AMULET && it->id == AM_VESK;
+}
+
 // The kind's phrase without article, count or status; true when the bonus belongs to it.
 bool base_phrase(description& d, const item* it, bool known, bool plural)
 {
@@ -179,6 +187,8 @@ bool base_phrase(description& d, const item* it, bool known, bool plural)
     case IT_AMULET:
         if (!known)
             append_fmt(phrase, _("%s amulet"), base);
+        else if (amulet_is_named(it))
+            phrase = base;
         else
             item_desc_append_of(phrase, amulets[it->id].typ == TALISMAN ? _("talisman of %s") : _("amulet of %s"),
                                 base);
@@ -277,7 +287,8 @@ void english_phrase(description& d, const item* it, bool plural, bool bonus, art
     else if (article == ART_DEF)
         front = _("the");
     else if (article == ART_INDEF)
-        front = a_an(out);
+        front = std::string_view(english_indefinite_article(out)) == "an" ? C_("indefinite article", "an")
+                                                                           : C_("indefinite article", "a");
     if (front) {
         out.insert(0, 1, ' ');
         out.insert(0, front);
@@ -343,6 +354,8 @@ std::string item_describe_art(const item* it, bool known, bool singular, article
 
     const bool plural = !singular && it->count > 1;
     const bool bonus = base_phrase(d, it, known, plural);
+    if (known && amulet_is_named(it) && article == ART_INDEF)
+        article = ART_DEF;
     if (it->type == IT_WEAPON && weapons[it->id].unique)
         unique_weapon(d, it, article, gcase);
     else if (noun_has_class(d.phrase.c_str()))

@@ -603,7 +603,7 @@ void item_release_holder(inventory_ptr* inv, item* it)
         player_item_unequip(p, inv, it, true);
     else if (monster* m = inventory_monster(inv->get()); m && m->eq_weapon == it->oid)
         m->eq_weapon = 0;
-    inv_del_oid(inv, it->oid);
+    inv_del_element(inv, it);
 }
 
 // A destroyed container's content goes where the container was: the pile or
@@ -711,7 +711,8 @@ bool item_filter_legible(const item* it) { return it->type == IT_SCROLL || it->t
 
 bool item_filter_throwable(const item* it)
 {
-    return it->type == IT_POTION || (it->type == IT_WEAPON && weapons[it->id].throwable);
+    // The cure is kept for the daughter: it is neither drunk nor thrown.
+    return (it->type == IT_POTION && !is_cure_dianthr(it)) || (it->type == IT_WEAPON && weapons[it->id].throwable);
 }
 
 bool item_filter_unid(const item* it)

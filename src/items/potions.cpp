@@ -164,7 +164,7 @@ item* item_hold_apart(player* p, item* it)
     if (it->count > 1)
         piece = item_split(it, 1);
     else
-        inv_del_oid(&p->inventory, it->oid);
+        inv_del_element(&p->inventory, it);
     player_inv_weight_recalc(p->inventory.get(), nullptr);
     return piece;
 }

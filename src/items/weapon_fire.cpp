@@ -10,6 +10,7 @@
 #include "dungeon/map.h"
 #include "items/inventory.h"
 #include "items/items.h"
+#include "items/quiver.h"
 #include "items/weapons.h"
 #include "monsters/monsters.h"
 #include "player/player.h"
@@ -190,17 +191,40 @@ bool weapon_fire(player* p, position target)
     log_add_entry(log, _("You fire %s at %s."), wdesc.c_str(), monster_object(m).c_str());
 
     item* piece = ammo;
-    if (ammo->count > 1) {
+    const bool last = ammo->count == 1;
+    if (!last) {
         piece = item_split(ammo, 1);
         player_inv_weight_recalc(p->inventory.get(), ammo);
     } else {
         player_item_unequip(p, &p->inventory, ammo, true);
-        inv_del_oid(&p->inventory, ammo->oid);
+        inv_del_element(&p->inventory, ammo);
+        // The last piece stays in the quiver for its flight, so that its accuracy counts.
+        p->eq_quiver = piece->oid;
     }
     piece->fired = 1;
+    struct quiver_emptied {
+        player* p;
+        bool last;
+        ~quiver_emptied()
+        {
+            if (last)
+                p->eq_quiver = 0;
+        }
+    } emptied{p, last};
 
     const damage_originator damo{DAMO_PLAYER, p};
     map_trajectory(p->pos, target, damo, weapon_shoot_hit, weapon, piece, false, item_glyph(IT_AMMO),
                    item_colour(piece), false);
     return true;
+}
+
+void weapon_quiver_refill(player* p, std::uint32_t oid)
+{
+    // Equal ammunition already merged into the quivered stack when it was added.
+    const item* picked = game_item_get(morvu, oid);
+    if (p->eq_quiver || !picked || picked->type != IT_AMMO || !inv_contains(p->inventory.get(), oid))
+        return;
+    const item* weapon = p->eq_weapon ? game_item_get(morvu, p->eq_weapon) : nullptr;
+    if (weapon && weapon_is_ranged(weapon) && ammos[picked->id].ac == weapons[weapon->id].ammo)
+        p->eq_quiver = oid;
 }

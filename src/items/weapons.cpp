@@ -47,7 +47,7 @@ monster* weapon_apply_charge(player* p, item* weapon, monster* m)
         monster_effect_add(m, effect_new(ET_POISON));
     } else {
         const spell_data& sp = spells[weapon->charge_source];
-        const int amount = (rand_1n(3) + 2) * static_cast<int>(sp.level) + player_get_int(p);
+        const int amount = (rand_1n(4) + 2) * static_cast<int>(sp.level) + player_get_int(p);
         if (monster_in_sight(m))
             log_add_entry(morvu->log.get(), _("The magic of %s strikes %s!"),
                           noun_genitive_attribute(spell_name_by_id(static_cast<spell_id>(weapon->charge_source))),
@@ -87,6 +87,11 @@ void weapon_swap(player* p)
         return;
     // The slots are read again: the wait may have cost the player a weapon.
     std::swap(p->eq_weapon, p->eq_sweapon);
+    // Only the wielded weapon lends its effects.
+    if (const item* put_away = p->eq_sweapon ? game_item_get(morvu, p->eq_sweapon) : nullptr)
+        player_effects_del(p, put_away->effects.get());
+    if (const item* wielded = p->eq_weapon ? game_item_get(morvu, p->eq_weapon) : nullptr)
+        player_effects_add(p, wielded->effects.get());
     auto name = [p](std::uint32_t oid) {
         const item* it = oid ? game_item_get(morvu, oid) : nullptr;
         return it ? item_describe_gc(it, player_item_known(p, it), true, false, GC_ACC) : std::string(_("none"));

@@ -1,6 +1,8 @@
 // Wearing and taking off equipment, using and throwing items, and what the player knows of item kinds.
 #include <algorithm>
+#include <cstdlib>
 #include <span>
+#include <vector>
 
 #include "core/ask.h"
 #include "core/assert.h"
@@ -350,6 +352,57 @@ item_usage_result use_by_kind(player* p, item* it)
     }
 }
 
+// The cells of the straight line from source towards target up to the first
+// opaque one, source first: the same walk as a ray, kept where a ray gives none.
+std::vector<position> line_to_obstacle(const map* m, position source, position target)
+{
+    std::vector<position> line{source};
+    const int dx2 = 2 * std::abs(target.x - source.x);
+    const int dy2 = 2 * std::abs(target.y - source.y);
+    const int ix = source.x < target.x ? 1 : -1;
+    const int iy = source.y < target.y ? 1 : -1;
+    const bool steep = dx2 < dy2;
+    int x = source.x;
+    int y = source.y;
+    int error = steep ? dx2 - dy2 / 2 : dy2 - dx2 / 2;
+    while (steep ? y != target.y : x != target.x) {
+        if (steep) {
+            if (error >= 0 && (error > 0 || iy > 0)) {
+                x += ix;
+                error -= dy2;
+            }
+            y += iy;
+            error += dx2;
+        } else {
+            if (error >= 0 && (error > 0 || ix > 0)) {
+                y += iy;
+                error -= dx2;
+            }
+            x += ix;
+            error += dy2;
+        }
+        line.push_back(pos_new(x, y, static_cast<int>(source.z)));
+        if (!map_pos_transparent(m, line.back()))
+            break;
+    }
+    return line;
+}
+
+// Where a missile thrown at target flies to: the target when a ray reaches it,
+// else the last open cell before the obstacle (the obstacle itself when that is
+// the thrower's own cell).
+position throw_end(const map* m, position source, position target)
+{
+    if (!map_ray(m, source, target).empty())
+        return target;
+    const std::vector<position> line = line_to_obstacle(m, source, target);
+    if (line.size() < 2)
+        return target;
+    const bool blocked = !map_pos_transparent(m, line.back());
+    const std::size_t end = blocked && line.size() > 2 ? line.size() - 2 : line.size() - 1;
+    return line[end];
+}
+
 } // namespace
 
 void player_item_use(player* p, inventory_ptr*, item* it)
@@ -373,7 +426,7 @@ void player_item_use(player* p, inventory_ptr*, item* it)
         player_inv_weight_recalc(p->inventory.get(), it);
         return;
     }
-    inv_del_oid(&p->inventory, oid);
+    inv_del_element(&p->inventory, it);
     item_destroy(it);
 }
 
@@ -382,19 +435,21 @@ void player_item_throw(player* p, inventory_ptr*, item* it)
     morvu_assert(p != nullptr && it != nullptr);
     if (!player_movement_possible(p))
         return;
+    if (item_filter_pcd(it)) {
+        log_add_entry(morvu->log.get(), "%s", _("You really want to keep the potion for your daughter."));
+        return;
+    }
     const std::uint32_t oid = it->oid;
-    if (it->type == IT_WEAPON && (p->eq_weapon == oid || p->eq_sweapon == oid)) {
-        if (it->cursed && p->eq_weapon == oid) {
-            log_add_entry(morvu->log.get(), _("You can't throw %s, it's welded to your hands!"),
-                          item_describe_gc(it, player_item_known(p, it), true, true, GC_ACC).c_str());
-            return;
-        }
-        player_item_unequip(p, &p->inventory, it, true);
+    const bool wielded = it->type == IT_WEAPON && (p->eq_weapon == oid || p->eq_sweapon == oid);
+    if (wielded && it->cursed && p->eq_weapon == oid) {
+        log_add_entry(morvu->log.get(), _("You can't throw %s, it's welded to your hands!"),
+                      item_describe_gc(it, player_item_known(p, it), true, true, GC_ACC).c_str());
+        return;
     }
 
     const std::string prompt =
         strf(_("Choose a target for %s."), item_describe_gc(it, player_item_known(p, it), true, true, GC_ACC).c_str());
-    const position target = ask_position(prompt.c_str(), true, false, 0, false, true);
+    position target = ask_position(prompt.c_str(), true, false, 0, false, true);
     if (!pos_valid(target) || pos_identical(target, p->pos) || target.z != p->pos.z) {
         log_add_entry(morvu->log.get(), "%s", _("Aborted."));
         return;
@@ -405,17 +460,21 @@ void player_item_throw(player* p, inventory_ptr*, item* it)
         return;
     }
 
+    // The weapon leaves the hand only now that the throw happens.
+    if (wielded)
+        player_item_unequip(p, &p->inventory, it, true);
     item* thrown = it;
     if (it->count > 1) {
         thrown = item_split(it, 1);
         player_inv_weight_recalc(p->inventory.get(), it);
     } else {
-        inv_del_oid(&p->inventory, oid);
+        inv_del_element(&p->inventory, it);
     }
     thrown->fired = 1;
     thrown->player_owned = 1;
 
     const damage_originator damo{DAMO_PLAYER, p};
+    target = throw_end(game_map(morvu, p->pos.z), p->pos, target);
     const bool potion = thrown->type == IT_POTION;
     const bool stopped = map_trajectory(p->pos, target, damo, potion ? potion_pos_hit : weapon_throw_pos_hit, thrown,
                                         nullptr, false, item_glyph(thrown->type), item_colour(thrown), false);

@@ -8,16 +8,18 @@
 #include "core/grammar.h"
 #include "core/i18n.h"
 #include "dungeon/map.h"
+#include "items/amulets.h"
 #include "items/armour.h"
 #include "items/container.h"
 #include "items/items.h"
 #include "items/weapons.h"
 #include "player/player.h"
 
-bool player_wears_amulet_of_power(const player*)
+bool player_wears_amulet_of_power(const player* p)
 {
-    // Amulets act once their kinds exist.
-    return false;
+    morvu_assert(p != nullptr);
+    const item* amulet = p->eq_amulet ? game_item_get(morvu, p->eq_amulet) : nullptr;
+    return amulet && amulet->type == IT_AMULET && amulet->id == AM_POWER;
 }
 
 namespace {
@@ -36,11 +38,6 @@ unsigned hard_limit(const player* p)
 double can_carry(const player* p)
 {
     return 2000.0 * player_get_str(p);
-}
-
-std::string print_weight(unsigned grams)
-{
-    return grams > 1000 ? strf("%gkg", grams / 1000.0) : strf("%ug", grams);
 }
 
 // Removes an effect type without its message.
@@ -81,14 +78,20 @@ std::string count_noun(const item* it)
 
 } // namespace
 
+std::string player_print_weight(unsigned grams)
+{
+    // As the item details write it: two decimals, a space before the unit.
+    return strf(_("%.2f kg"), grams / 1000.0);
+}
+
 std::string player_can_carry(const player* p)
 {
-    return print_weight(hard_limit(p));
+    return player_print_weight(hard_limit(p));
 }
 
 std::string player_inv_weight(const player* p)
 {
-    return print_weight(inv_weight(p->inventory.get()));
+    return player_print_weight(inv_weight(p->inventory.get()));
 }
 
 bool player_can_carry_all(player* p, inventory_ptr* inv, item*)
@@ -463,7 +466,7 @@ void player_item_destroy(player* p, item* it)
             spilled++;
         }
     }
-    inv_del_oid(&p->inventory, it->oid);
+    inv_del_element(&p->inventory, it);
     item_destroy(it);
     if (spilled)
         log_add_entry(morvu->log.get(), "%s", spilled == 1 ? _("Its content spills onto the floor.") : _("Its contents spill onto the floor."));

@@ -211,9 +211,23 @@ const char* too_late_text()
              "nothing he could do without the potion.\n\nYou didn't make it in time. Too bad...");
 }
 
-// The cure brought home: the game ends, won in time or too late.
-[[noreturn]] void home_with_cure(player* p, item* cure)
+// The pack that holds the cure: the player's own, or a carried container's content.
+inventory_ptr* cure_holder(player* p)
 {
+    if (inv_get_filtered(p->inventory.get(), 0, item_filter_pcd))
+        return &p->inventory;
+    for (unsigned idx = 0; idx < inv_length_filtered(p->inventory.get(), item_filter_container); idx++) {
+        item* container = inv_get_filtered(p->inventory.get(), idx, item_filter_container);
+        if (inv_get_filtered(container->content.get(), 0, item_filter_pcd))
+            return &container->content;
+    }
+    return nullptr;
+}
+
+// The cure brought home: the game ends, won in time or too late.
+[[noreturn]] void home_with_cure(player* p, inventory_ptr* holder)
+{
+    item* cure = inv_get_filtered(holder->get(), 0, item_filter_pcd);
     std::string text = _("`EMPH`Congratulations!`end` You found the potion of cure dianthroritis! Frankly, No one "
                          "thought you could do it. Boy! Did you surprise them!\n\n");
     if (morvu->gtime >= TIMELIMIT) {
@@ -229,18 +243,20 @@ const char* too_late_text()
     if (cure->count > 1) {
         cure->count--;
     } else {
-        inv_del_element(&p->inventory, cure);
+        inv_del_element(holder, cure);
         item_destroy(cure);
     }
-    ini_file_record_win(morvu_inifile, config);
+    player_inv_weight_recalc(p->inventory.get(), nullptr);
+    // Like the hall of fame, the next game's difficulty counts only games outside wizard mode.
+    if (!morvu->wizard)
+        ini_file_record_win(morvu_inifile, config);
     player_die(p, PD_WON, 0);
     player_game_ends(p, PD_WON, 0);
 }
 
-// Containers stay with the player: the storage room holds no nested content.
 bool home_storable(player* p, inventory_ptr*, item* it)
 {
-    return it->type != IT_CONTAINER && !player_item_is_equipped(p, it);
+    return !player_item_is_equipped(p, it);
 }
 
 void home_deposit(player* p)
@@ -257,8 +273,8 @@ void home_deposit(player* p)
 int building_home(player* p)
 {
     morvu_assert(p != nullptr);
-    if (item* cure = inv_get_filtered(p->inventory.get(), 0, item_filter_pcd))
-        home_with_cure(p, cure);
+    if (inventory_ptr* holder = cure_holder(p))
+        home_with_cure(p, holder);
     if (morvu->gtime > TIMELIMIT) {
         show_message(_("You were too late!"), too_late_text());
         player_die(p, PD_LOST, 0);
@@ -270,12 +286,18 @@ int building_home(player* p)
     for (;;) {
         const unsigned left = morvu->gtime < TIMELIMIT ? TIMELIMIT - morvu->gtime : 0;
         const char* name = p->name ? p->name->c_str() : "";
-        const std::string text = strf(
-            _("`EMPH`Welcome home, %s.`end`\n\nLatest word from the doctor is not good. The diagnosis is confirmed "
-              "as dianthroritis. He guesses that your daughter has only %d mobuls left in this world. It's up to "
-              "you, %s, to find the only hope for your daughter, the very rare potion of cure dianthroritis.  It "
-              "is rumored that only deep in the depths of the caves can this potion be found.\n"),
-            name, (left + MOBUL - 1) / MOBUL, name);
+        const unsigned mobuls = (left + MOBUL - 1) / MOBUL;
+        const std::string text =
+            strf(_("`EMPH`Welcome home, %s.`end`\n\nLatest word from the doctor is not good. The diagnosis is "
+                   "confirmed as dianthroritis. "),
+                 name)
+            + strf(ngettext("He guesses that your daughter has only %d mobul left in this world. ",
+                            "He guesses that your daughter has only %d mobuls left in this world. ", mobuls),
+                   mobuls)
+            + strf(_("It's up to you, %s, to find the only hope for your daughter, the very rare potion of cure "
+                     "dianthroritis.  It is rumored that only deep in the depths of the caves can this potion be "
+                     "found.\n"),
+                   name);
         std::vector<std::string> options;
         std::vector<home_action> actions;
         if (inv_length_filtered(p->inventory.get(), player_item_not_equipped) > 0) {

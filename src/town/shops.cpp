@@ -214,6 +214,11 @@ void building_item_sell(player* p, inventory_ptr* inv, item* it)
     item* bought = take_part(inv, it, count);
     if (!bought)
         return;
+    // The kind becomes known only to a player who takes the item.
+    if (!player_inv_pre_add(p->inventory.get(), bought)) {
+        inv_add(inv, bought);
+        return;
+    }
     player_item_identify(p, nullptr, bought);
     const std::string desc = describe_part(p, bought, count, ART_INDEF, GC_ACC);
     if (!inv_add(&p->inventory, bought)) {

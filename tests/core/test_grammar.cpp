@@ -31,6 +31,22 @@ TEST(NounPhrase, EnglishArticles)
         EXPECT_STREQ(noun_phrase_adj(r.noun, r.adjectives, r.article, GC_DAT, r.plural, false), r.expected) << r.noun;
 }
 
+// A leading number is read as said: eight, eleven, eighteen and eighty take "an".
+TEST(NounPhrase, TheIndefiniteArticleReadsNumbersAsSaid)
+{
+    struct row {
+        const char* text;
+        const char* article;
+    };
+    for (const row& r : {row{"18 carats emerald", "an"}, row{"8 carats ruby", "an"}, row{"80 arrows", "an"},
+                         row{"11 carats", "an"}, row{"800 g", "an"}, row{"18000 g", "an"}, row{"1800 g", "a"},
+                         row{"110 g", "a"}, row{"1 carat", "a"}, row{"5 carats", "a"}, row{"apple", "an"},
+                         row{"ruby", "a"}, row{"", "a"}}) {
+        EXPECT_STREQ(english_indefinite_article(r.text), r.article) << r.text;
+    }
+    EXPECT_STREQ(noun_phrase("18 carats emerald", ART_INDEF, GC_NOM, false, false), "an 18 carats emerald");
+}
+
 TEST(NounPhrase, PluralGenitiveAndPositive)
 {
     EXPECT_STREQ(noun_plural("arrow"), "arrows");

@@ -134,6 +134,21 @@ TEST_F(Container, GettingEverythingIsOfferedOnlyWhenThePackCanTakeIt)
     EXPECT_FALSE(player_can_carry_all(p, content, nullptr));
 }
 
+// A carried container's content already weighs in the pack: getting it all out adds nothing.
+TEST_F(Container, GettingEverythingOutOfACarriedContainerCountsItsWeightOnce)
+{
+    empty_pack(p);
+    p->strength = 10;
+    item* gold = item_new(IT_GOLD, 4000);
+    item* bag = item_new(IT_CONTAINER, CT_BAG);
+    inv_add(&bag->content, gold);
+    ASSERT_TRUE(inv_add(&p->inventory, bag)) << "16.4 kg of the 26 kg limit";
+    ask.item_actions = {{'a', gold->oid}};
+    container_open(p, &p->inventory, bag);
+    EXPECT_TRUE(in(p->inventory, gold));
+    EXPECT_EQ(bag->content, nullptr);
+}
+
 TEST_F(Container, WhatThePackRefusesStaysInTheContainer)
 {
     item* arrows = item_new(IT_AMMO, 0);

@@ -1,14 +1,17 @@
 // Weapons: firing and its refusals, flights and landing, swapping, the status text, charges and instant kills.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
+#include "combat/combat.h"
 #include "combat/effects.h"
 #include "dungeon/map.h"
 #include "items/armour.h"
 #include "items/inventory.h"
 #include "items/items.h"
+#include "items/quiver.h"
 #include "items/weapons.h"
 #include "monsters/monster_attack.h"
 #include "monsters/monsters.h"
@@ -448,4 +451,80 @@ TEST_F(Weapons, InstantKills)
     for (const row& r : rows)
         EXPECT_EQ(weapon_instakill_chance(r.weapon, r.kind), r.chance) << weapon_t_string(r.weapon) << " "
                                                                         << monster_t_string(r.kind);
+}
+
+// The last arrow of the quiver aims with its own accuracy: this one hits only by it.
+TEST_F(Weapons, TheLastArrowOfTheQuiverAimsWithItsAccuracy)
+{
+    item* bow = wield(WT_BOW);
+    bow->bonus = -100;
+    monster* gnome = sturdy(at(9, 8));
+    item* arrow = quiver(AMT_ARROW, 1);
+    arrow->bonus = 140;
+    ASSERT_EQ(combat_chance_player_to_monster_hit(p, gnome, true), 100);
+    p->eq_quiver = 0;
+    ASSERT_EQ(combat_chance_player_to_monster_hit(p, gnome, true), 0) << "the bow alone never hits";
+    p->eq_quiver = arrow->oid;
+
+    ASSERT_TRUE(weapon_fire(p, gnome->pos));
+    EXPECT_TRUE(has(news(), "The arrow hits the gnome."));
+    EXPECT_LT(gnome->hp, 10000);
+    EXPECT_EQ(p->eq_quiver, 0u) << "the quiver is empty after the flight";
+}
+
+// Swapping moves the bound effects with the hand: the secondary weapon lends none.
+TEST_F(Weapons, OnlyTheWieldedWeaponLendsItsEffects)
+{
+    morvu->weapon_created[WT_SWORDSLASHING] = 0;
+    item* slashing = wield(WT_SWORDSLASHING);
+    ASSERT_EQ(slashing->id, WT_SWORDSLASHING);
+    player_effects_add(p, slashing->effects.get());
+    const int dexterity = player_get_dex(p);
+    ASSERT_GT(dexterity, static_cast<int>(p->dexterity)) << "the sword lends dexterity";
+    item* dagger = carry(item_new(IT_WEAPON, WT_DAGGER));
+    p->eq_sweapon = dagger->oid;
+
+    weapon_swap(p);
+    ASSERT_EQ(p->eq_sweapon, slashing->oid);
+    EXPECT_EQ(player_get_dex(p), static_cast<int>(p->dexterity)) << "put away, the sword lends nothing";
+    weapon_swap(p);
+    ASSERT_EQ(p->eq_weapon, slashing->oid);
+    EXPECT_EQ(player_get_dex(p), dexterity);
+}
+
+// A bound spell strikes for (1 to 3, plus 2) times its level, plus intelligence: every value occurs.
+TEST_F(Weapons, ABoundSpellStrikesForEachOfItsAmounts)
+{
+    item* sword = wield(WT_SHORTSWORD);
+    sword->charge_source = SP_MLE;
+    p->intelligence = 10;
+    monster* gnome = sturdy(at(6, 8));
+    std::set<int> amounts;
+    for (int hit = 0; hit < 200; hit++) {
+        sword->charges = 1;
+        const int before = gnome->hp;
+        weapon_apply_charge(p, sword, gnome);
+        amounts.insert(before - gnome->hp);
+    }
+    EXPECT_EQ(amounts, (std::set<int>{13, 14, 15}));
+}
+
+// Shots taken up again go back into the quiver the launcher in hand fires from.
+TEST_F(Weapons, AmmunitionTakenUpGoesBackIntoTheQuiver)
+{
+    wield(WT_BOW);
+    item* bolts = carry(item_new(IT_AMMO, AMT_BOLT));
+    weapon_quiver_refill(p, bolts->oid);
+    EXPECT_EQ(p->eq_quiver, 0u) << "bolts do not fit a bow";
+
+    item* arrows = carry(item_new(IT_AMMO, AMT_ARROW));
+    weapon_quiver_refill(p, arrows->oid);
+    EXPECT_EQ(p->eq_quiver, arrows->oid) << "the empty quiver takes them";
+
+    item* other = item_copy(arrows);
+    other->bonus = arrows->bonus + 1;
+    ASSERT_TRUE(inv_add(&p->inventory, other));
+    weapon_quiver_refill(p, other->oid);
+    EXPECT_EQ(p->eq_quiver, arrows->oid);
+    EXPECT_TRUE(inv_contains(p->inventory.get(), other->oid)) << "arrows of another state stay apart";
 }

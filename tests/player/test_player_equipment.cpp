@@ -387,6 +387,8 @@ TEST_F(PlayerEquipment, ClumsinessAndItchingDropWhatIsWorn)
 TEST_F(PlayerEquipment, ThrowingIsRefusedWithoutTime)
 {
     item* dagger = carry(IT_WEAPON, WT_DAGGER);
+    dagger->cursed = 0;
+    p->eq_weapon = dagger->oid;
     scripted_ask answers;
     struct row {
         position target;
@@ -399,6 +401,7 @@ TEST_F(PlayerEquipment, ThrowingIsRefusedWithoutTime)
         EXPECT_EQ(turns_of([&] { player_item_throw(p, &p->inventory, dagger); }), 0u);
         EXPECT_EQ(news(), r.said);
         EXPECT_TRUE(carries(dagger));
+        EXPECT_EQ(p->eq_weapon, dagger->oid) << "a throw that does not happen leaves the weapon in hand";
     }
     EXPECT_EQ(answers.asked.front(), "Choose a target for the dagger.");
 
@@ -529,4 +532,48 @@ TEST_F(PlayerEquipment, IdentifyingMergesEqualStacks)
     ASSERT_EQ(inv_length(p->inventory.get()), 1u);
     EXPECT_EQ(unknown->count, 12u);
     EXPECT_EQ(p->eq_quiver, unknown->oid);
+}
+
+// The cure is kept for the daughter: not offered for throwing, and refused when chosen.
+TEST_F(PlayerEquipment, TheCureIsNeverThrown)
+{
+    morvu->cure_dianthr_created = false;
+    item* cure = carry(IT_POTION, PO_CURE_DIANTHR);
+    const std::uint32_t cure_id = cure->oid;
+    scripted_ask answers;
+    answers.positions = {pos_new(14, 5, 1)};
+    player_throw(p);
+    EXPECT_EQ(news(), "You have nothing you could throw.");
+    EXPECT_EQ(turns_of([&] { player_item_throw(p, &p->inventory, cure); }), 0u);
+    EXPECT_EQ(news(), "You really want to keep the potion for your daughter.");
+    EXPECT_TRUE(inv_contains(p->inventory.get(), cure_id));
+    EXPECT_TRUE(morvu->cure_dianthr_created);
+    EXPECT_TRUE(answers.asked.empty()) << "no target asked for";
+}
+
+// A cell in view that no straight line reaches: the potion breaks before the obstacle.
+TEST_F(PlayerEquipment, APotionThrownPastAnObstacleBreaksBeforeIt)
+{
+    const position pillar = pos_new(12, 5, 1);
+    const position behind = pos_new(13, 5, 1);
+    m->grid[pillar.y][pillar.x].type = LT_WALL;
+    scripted_ask answers;
+    answers.positions = {behind};
+    item* potion = carry(IT_POTION, PO_HEAL);
+    player_item_throw(p, &p->inventory, potion);
+    EXPECT_NE(news().find("shatters on the floor."), std::string::npos);
+    EXPECT_NE(map_spill_at(m, pos_new(11, 5, 1)), BLACK);
+    EXPECT_EQ(map_spill_at(m, behind), BLACK) << "nothing reaches behind the pillar";
+}
+
+TEST_F(PlayerEquipment, OnlyTheAmuletOfPowerIsOne)
+{
+    EXPECT_FALSE(player_wears_amulet_of_power(p));
+    for (const amulet_t kind : {AM_REFLECTION, AM_POWER}) {
+        item* amulet = carry(IT_AMULET, kind);
+        p->eq_amulet = amulet->oid;
+        EXPECT_EQ(player_wears_amulet_of_power(p), kind == AM_POWER) << amulet_t_string(kind);
+        p->eq_amulet = 0;
+        EXPECT_FALSE(player_wears_amulet_of_power(p)) << "carried, not worn";
+    }
 }

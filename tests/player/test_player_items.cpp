@@ -1,6 +1,8 @@
 // The pack: its weight guard, dropping, picking up from a pile and the item windows.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "combat/effects.h"
 #include "dungeon/map.h"
 #include "dungeon/sobjects.h"
@@ -40,8 +42,8 @@ TEST_F(PlayerItems, TheWeightDecidesBurdenAndOverload)
     carry(gold(5250));
     EXPECT_GT(player_effect(p, ET_BURDENED), 0) << "21 kg burden";
     EXPECT_EQ(player_effect(p, ET_OVERSTRAINED), 0);
-    EXPECT_EQ(player_inv_weight(p), "21kg");
-    EXPECT_EQ(player_can_carry(p), "26kg");
+    EXPECT_EQ(player_inv_weight(p), "21.00 kg");
+    EXPECT_EQ(player_can_carry(p), "26.00 kg");
 
     item* heavy = item_new(IT_ARMOUR, AT_PLATEMAIL);
     EXPECT_FALSE(inv_add(&p->inventory, heavy));
@@ -244,4 +246,46 @@ TEST_F(PlayerItems, ATooHeavyPickUpIsRefusedAtOnce)
     ASSERT_EQ(inv_length(floor()->get()), 1u);
     EXPECT_EQ(inv_get(floor()->get(), 0)->count, 80u);
     EXPECT_EQ(inv_length(p->inventory.get()), 1u);
+}
+
+// Every way the last piece of a stack leaves the pack lifts the burden it made.
+TEST_F(PlayerItems, TheLastPieceLeavingThePackLiftsTheBurden)
+{
+    struct row {
+        const char* way;
+        std::function<void(item*)> remove;
+    };
+    scripted_ask answers;
+    const row rows[] = {
+        {"drunk", [this](item* it) { player_item_use(p, &p->inventory, it); }},
+        {"thrown",
+         [this, &answers](item* it) {
+             answers.positions = {pos_new(14, 5, 1)};
+             player_item_throw(p, &p->inventory, it);
+         }},
+        {"destroyed", [this](item* it) { player_item_destroy(p, it); }},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.way);
+        empty_pack(p);
+        carry(gold(4950));
+        item* potion = carry(item_new(IT_POTION, PO_HEAL));
+        potion->cursed = potion->blessed = 0;
+        ASSERT_GT(player_effect(p, ET_BURDENED), 0) << "20.05 kg";
+        r.remove(potion);
+        EXPECT_EQ(inv_length(p->inventory.get()), 1u);
+        EXPECT_EQ(player_effect(p, ET_BURDENED), 0) << "19.8 kg";
+    }
+}
+
+// Pack weights are written alike, however many grams they hold.
+TEST(PackWeights, AreWrittenOneWay)
+{
+    struct row {
+        unsigned grams;
+        const char* text;
+    };
+    for (const row& r : {row{19126, "19.13 kg"}, row{4600, "4.60 kg"}, row{26000, "26.00 kg"}, row{750, "0.75 kg"},
+                         row{0, "0.00 kg"}})
+        EXPECT_EQ(player_print_weight(r.grams), r.text);
 }

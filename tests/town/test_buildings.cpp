@@ -227,9 +227,11 @@ TEST_F(Buildings, TheHomeDecidesTheEndByTheCureAndTheTime)
         std::uint32_t gtime;
         bool cure;
         int cause;
+        const char* news;
     };
-    for (const row& r : {row{29999, true, PD_WON}, row{30000, true, PD_TOO_LATE}, row{30000, false, PD_NONE},
-                         row{30001, false, PD_LOST}}) {
+    for (const row& r : {row{29999, true, PD_WON, ""}, row{30000, true, PD_TOO_LATE, ""},
+                         row{30000, false, PD_NONE, "only 0 mobuls left"},
+                         row{29950, false, PD_NONE, "only 1 mobul left"}, row{30001, false, PD_LOST, ""}}) {
         SCOPED_TRACE(std::to_string(r.gtime) + (r.cure ? " with the cure" : " without"));
         config.difficulty = 2;
         write_ini_file(morvu_inifile, &config);
@@ -247,7 +249,7 @@ TEST_F(Buildings, TheHomeDecidesTheEndByTheCureAndTheTime)
         EXPECT_EQ(config.difficulty, r.cause == PD_WON ? 3 : 2);
         EXPECT_EQ(stored.difficulty, config.difficulty);
         if (r.cause == PD_NONE) {
-            EXPECT_NE(asked(ask).find("only 0 mobuls left"), std::string::npos) << asked(ask);
+            EXPECT_NE(asked(ask).find(r.news), std::string::npos) << asked(ask);
         }
     }
     config = kept;
@@ -278,4 +280,47 @@ TEST_F(Buildings, TheHomeKeepsWhatIsDepositedUntilItIsTakenBack)
         EXPECT_TRUE(inv_contains(p->inventory.get(), dagger));
         EXPECT_TRUE(inv_contains(p->inventory.get(), arrows));
     }
+}
+
+TEST_F(Buildings, TheCureInACarriedBagWinsAndOnlyAWinOutsideWizardModeRaisesTheDifficulty)
+{
+    const game_config kept = config;
+    for (const bool wizard : {false, true}) {
+        SCOPED_TRACE(wizard ? "wizard mode" : "normal game");
+        config.difficulty = 2;
+        write_ini_file(morvu_inifile, &config);
+        empty_pack(p);
+        morvu->wizard = wizard;
+        morvu->cure_dianthr_created = false;
+        item* bag = give(IT_CONTAINER, CT_BAG);
+        const std::uint32_t bag_id = bag->oid;
+        ASSERT_TRUE(inv_add(&bag->content, item_new(IT_POTION, PO_CURE_DIANTHR)));
+        morvu->gtime = 100;
+        scripted_ask ask;
+        EXPECT_EQ(game_end_of([&] { building_home(p); }), PD_WON) << asked(ask);
+        EXPECT_EQ(inv_length(game_item_get(morvu, bag_id)->content.get()), 0u) << "the cure is given";
+        game_config stored;
+        parse_ini_file(morvu_inifile, stored);
+        EXPECT_EQ(stored.difficulty, wizard ? 2 : 3);
+        EXPECT_EQ(config.difficulty, stored.difficulty);
+    }
+    morvu->wizard = false;
+    config = kept;
+}
+
+TEST_F(Buildings, TheHomeTakesContainersWithTheirContent)
+{
+    item* chest = give(IT_CONTAINER, CT_CHEST);
+    const std::uint32_t chest_id = chest->oid;
+    const std::uint32_t dagger = item_new(IT_WEAPON, WT_DAGGER)->oid;
+    ASSERT_TRUE(inv_add(&chest->content, game_item_get(morvu, dagger)));
+    const std::uint32_t bag = give(IT_CONTAINER, CT_BAG)->oid;
+    scripted_ask ask;
+    ask.menus = {0, -1};
+    ask.item_actions = {{'d', chest_id}, {'d', bag}};
+    building_home(p);
+    EXPECT_TRUE(inv_contains(morvu->player_home.get(), chest_id));
+    EXPECT_TRUE(inv_contains(morvu->player_home.get(), bag));
+    EXPECT_TRUE(inv_contains(game_item_get(morvu, chest_id)->content.get(), dagger));
+    EXPECT_EQ(inv_length(p->inventory.get()), 0u);
 }

@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "combat/effects.h"
 #include "items/container.h"
 #include "items/potions.h"
 #include "items/weapons.h"
@@ -354,4 +355,20 @@ TEST_F(Shops, ServicesThatCannotBePaidNameTheirPrice)
     EXPECT_EQ(p->bank_account, 0u);
     EXPECT_EQ(sword->corroded + sword->rusty, 0u);
     EXPECT_EQ(p->stats.gold_spent_id_repair, repair);
+}
+
+TEST_F(Shops, APurchaseThePackRefusesStaysUnknownAndInTheStock)
+{
+    give_gold(5000);
+    item* potion = stock_item(IT_POTION, PO_INC_MP);
+    const std::uint32_t potion_id = potion->oid;
+    const unsigned stocked = potion->count;
+    player_effect_add(p, effect_new(ET_OVERSTRAINED));
+    scripted_ask ask;
+    ask.counts = {1};
+    ask.item_actions = {{'b', potion_id}};
+    building_dndstore(p);
+    EXPECT_FALSE(player_item_known(p, game_item_get(morvu, potion_id))) << "nothing was bought";
+    EXPECT_EQ(stock_item(IT_POTION, PO_INC_MP)->count, stocked);
+    EXPECT_EQ(gold(), 5000u);
 }
