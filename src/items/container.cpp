@@ -231,7 +231,7 @@ void show_content(player* p, item* container)
 
     display_inv_callbacks callbacks = {
         {_("(`KEY`g`end`)et"), _("Get the selected item out the container."), 'g', &shown, shown_get, nullptr, false},
-        {_("get (`KEY`a`end`)ll"),
+        {_("(`KEY`a`end`)ll"),
          _("Get all items out of the container. Only available when you can carry the total weight."), 'a', &shown,
          shown_get_all, shown_can_get_all, false},
     };

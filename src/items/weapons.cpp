@@ -158,7 +158,8 @@ std::string weapon_shortdesc(const item* weapon, unsigned available_space)
             std::size_t last = desc.size() - 1;
             while (last > 0 && (static_cast<unsigned char>(desc[last]) & 0xC0) == 0x80)
                 last--;
-            desc.replace(last, std::string::npos, ".");
+            desc.resize(last);
+            desc += '.';
         }
     }
     return desc;

@@ -321,7 +321,7 @@ void player_paperdoll(player* p);
 int player_inv_pre_add(inventory* inv, item* it);
 void player_inv_weight_recalc(inventory* inv, item* it);
 void player_inv_hooks_install(player* p);
-// The carrying limit and the carried weight, as texts ("26kg").
+// The carrying limit and the carried weight, as texts ("26.00 kg").
 std::string player_can_carry(const player* p);
 std::string player_inv_weight(const player* p);
 // Whether the whole of inv can be carried as well.

@@ -126,7 +126,7 @@ void weapon_break_maybe(player* p, item* weapon)
     const std::string name = noun_phrase(_(weapons[weapon->id].name), ART_POSS, GC_NOM, false, true);
     log_add_entry(morvu->log.get(), _("`LIGHT_MAGENTA`%s breaks!`end`"), name.c_str());
     player_item_unequip(p, nullptr, weapon, true);
-    inv_del_oid(&p->inventory, weapon->oid);
+    inv_del_element(&p->inventory, weapon);
     item_destroy(weapon);
     p->stats.weapons_wasted++;
 }
@@ -481,6 +481,7 @@ int player_item_pickup(player* p, inventory_ptr* inv, item* it, bool ask)
     log_add_entry(morvu->log.get(), _("You pick up %s."), desc.c_str());
     if (gold)
         p->stats.gold_found += amount;
+    weapon_quiver_refill(p, oid);
     return 0;
 }
 
@@ -642,7 +643,7 @@ void player_pickup(player* p)
          pickup_whole, nullptr, false},
         {_("(`KEY`g`end`)et partly"), _("Get the item. In case of an item stack, choose how many items to pick up."),
          'g', floor, pickup_partly, is_stack, false},
-        {_("get (`KEY`a`end`)ll"),
+        {_("(`KEY`a`end`)ll"),
          _("Get all items from the stash. Only available when you can carry the total weight."), 'a', floor,
          pickup_all, player_can_carry_all, false},
     };

@@ -319,7 +319,7 @@ int building_home(player* p)
             {_("(`KEY`t`end`)ake"),
              _("Take the selected item out of your storage room and put it into your pack."), 't',
              &morvu->player_home, container_item_unpack, nullptr, false},
-            {_("take (`KEY`a`end`)ll"),
+            {_("(`KEY`a`end`)ll"),
              _("Take all items from your storage room. Only available when you can carry the total weight."), 'a',
              &morvu->player_home, container_items_unpack_all, player_can_carry_all, false},
         };

@@ -52,7 +52,7 @@ begin_new_game
 
 # The pack, sorted by type under header lines, with the selected item's details.
 keys i
-wait_for "Inventory - 4.6kg of"
+wait_for "Inventory - 4.60 kg of"
 expect_contains "$(screen)" "Armour" "the armour header"
 expect_contains "$(screen)" "an uncursed leather armour +1" "the armour worn"
 expect_contains "$(screen)" "an uncursed dagger +0" "the dagger wielded"
@@ -181,7 +181,7 @@ while [ $found -eq 0 ]; do
         keys o
         i=0
         while [ $i -lt 100 ]; do
-            if screen | grep -qF "get (a)ll"; then
+            if screen | grep -qF "(a)ll"; then
                 found=1
                 break
             fi
@@ -206,7 +206,7 @@ done
 [ $found -eq 1 ] || fail "no container with content on D1 to D10"
 keys a
 wait_said "into your pack."
-wait_gone "get (a)ll"
+wait_gone "(a)ll"
 settle
 
 quit_game

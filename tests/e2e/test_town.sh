@@ -101,8 +101,9 @@ done
 keys '>'
 wait_for "You saved your daughter!"
 keys Enter
-wait_for "You have reached difficulty level 1." 30
-grep -qx "difficulty=1" "$XDG_CONFIG_HOME/morvu/morvu.ini" || fail "the win is not in morvu.ini: $(cat "$XDG_CONFIG_HOME/morvu/morvu.ini")"
+# A wizard's win raises no difficulty.
+wait_for "You have reached difficulty level 0." 30
+grep -q "^difficulty=[1-9]" "$XDG_CONFIG_HOME/morvu/morvu.ini" && fail "a wizard's win raised the difficulty: $(cat "$XDG_CONFIG_HOME/morvu/morvu.ini")"
 grep -qx "name=Tester" "$XDG_CONFIG_HOME/morvu/morvu.ini" || fail "the win lost the other settings"
 keys q
 expect_eq "$(wait_exit)" 0 "exit status after quitting"

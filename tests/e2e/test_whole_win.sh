@@ -57,9 +57,9 @@ keys '>'
 wait_for "You saved your daughter!"
 wait_said "The potion is working!"
 keys Enter
-# A wizard's win shows no memorial and goes straight back to the menu.
-wait_said "You have reached difficulty level 1."
-grep -qx "difficulty=1" "$XDG_CONFIG_HOME/morvu/morvu.ini" || fail "the win is not in morvu.ini"
+# A wizard's win shows no memorial, raises no difficulty and goes straight back to the menu.
+wait_said "You have reached difficulty level 0."
+grep -q "^difficulty=[1-9]" "$XDG_CONFIG_HOME/morvu/morvu.ini" && fail "a wizard's win raised the difficulty"
 expect_contains "$(screen)" "a) New Game" "the menu after the win"
 [ ! -e "$save" ] || fail "the saved game outlived the win"
 hall_of_fame_shown "...room for improvement..."
@@ -86,7 +86,7 @@ wait_said "Ilse (f), returned in time with the cure on level Town (max. V3)."
 wait_said "points, with the difficulty set to 0."
 close_memorial
 wait_for "a) New Game" 30
-wait_said "You have reached difficulty level 2."
+wait_said "You have reached difficulty level 1."
 hall_of_fame_shown "Ilse (f), returned in time with the cure"
 keys q
 expect_eq "$(wait_exit)" 0 "exit status after quitting from the menu"

@@ -438,7 +438,7 @@ TEST_F(ItemWindow, TitleRowsAndColoursOfPackAndShop)
     term->input({key(DK_ESCAPE)});
     display_inventory("Inventory", p, &inv, nullptr, false, true, false, nullptr);
     const screen_snapshot pack = term->last();
-    EXPECT_TRUE(pack.contains(" Inventory - 2.55kg of 26kg carried ")) << pack.row(2);
+    EXPECT_TRUE(pack.contains(" Inventory - 2.55 kg of 26.00 kg carried ")) << pack.row(2);
     const int row = pack.find_row(name(worn));
     EXPECT_EQ(pack.at(row, 75).ch, "*") << "equipped";
     EXPECT_EQ(pack.at(row, 5).pair, pair_of(BLACK_2));
