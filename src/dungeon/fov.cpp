@@ -7,6 +7,7 @@
 #include "core/ask.h"
 #include "core/assert.h"
 #include "core/game.h"
+#include "dungeon/flight.h"
 #include "dungeon/map.h"
 #include "monsters/monsters.h"
 #include "player/player.h"
@@ -303,16 +304,29 @@ bool map_pos_is_visible(const map* m, position s, position t)
 
 std::vector<position> map_ray(const map* m, position source, position target)
 {
-    morvu_assert(m != nullptr && pos_valid(source) && pos_valid(target));
-    std::vector<position> ray{source};
-    ray.reserve(static_cast<std::size_t>(std::max(std::abs(target.x - source.x), std::abs(target.y - source.y))) + 1);
-    line_walk(source.x, source.y, target.x, target.y, [&](int x, int y) {
-        ray.push_back(pos_new(x, y, static_cast<int>(source.z)));
-        return cell_transparent(m, x, y);
-    });
+    std::vector<position> ray = map_flight(m, source, target);
     if (!pos_identical(ray.back(), target))
         ray.clear();
     return ray;
+}
+
+std::vector<position> map_flight(const map* m, position source, position target)
+{
+    morvu_assert(m != nullptr && pos_valid(source) && pos_valid(target));
+    std::vector<position> line{source};
+    line.reserve(static_cast<std::size_t>(std::max(std::abs(target.x - source.x), std::abs(target.y - source.y))) + 1);
+    line_walk(source.x, source.y, target.x, target.y, [&](int x, int y) {
+        line.push_back(pos_new(x, y, static_cast<int>(source.z)));
+        return cell_transparent(m, x, y);
+    });
+    return line;
+}
+
+position map_flight_end(const map* m, position source, position target)
+{
+    const std::vector<position> line = map_flight(m, source, target);
+    const position last = line.back();
+    return line.size() > 1 && !cell_transparent(m, last.x, last.y) ? line[line.size() - 2] : last;
 }
 
 bool map_trajectory(position source, position target, const damage_originator& damo, trajectory_hit_sth pos_hitfun,

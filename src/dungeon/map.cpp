@@ -146,7 +146,8 @@ bool map_pos_validate(const map* m, position pos, map_element_t element, bool de
     case LE_GROUND:
         return mt_is_passable(cell->type);
     case LE_SOBJECT: {
-        if (!mt_is_passable(cell->type))
+        // A fixture would hide what lies on the cell, as a layout's special item.
+        if (!mt_is_passable(cell->type) || inv_length(cell->ilist.get()) > 0)
             return false;
         bool free = true;
         for_each_in_block(pos, [&](position n) { free = free && map_sobject_at(m, n) == LS_NONE; });

@@ -148,13 +148,14 @@ void place_special_item(map* m, position pos)
     }
 }
 
-// An item for an 'o' of a layout: never a container or a weapon, and no amulet above D6.
+// An item for an 'o' of a layout: never a container or a weapon. The random
+// fill's rule of no amulets above D6 does not hold here.
 item* layout_item_new(unsigned level)
 {
     item_t type = IT_NONE;
     do
         type = static_cast<item_t>(rand_1n(IT_SCROLL + 1));
-    while (type == IT_CONTAINER || (type == IT_AMULET && level <= 5));
+    while (type == IT_CONTAINER);
     return item_new_by_level(type, level);
 }
 

@@ -141,16 +141,22 @@ void shift_effects(player* p, int shift)
     }
 }
 
+// The window of a blessed scroll: one lettered line per candidate, names padded
+// to one width. Escape chooses none.
 std::optional<monster_t> genocide_choice(const std::vector<monster_t>& candidates, bool blessed)
 {
     if (candidates.size() == 1 || !blessed)
         return candidates.front();
+    constexpr std::size_t NAME_COLUMNS = 30;
     std::vector<std::string> options;
-    for (monster_t type : candidates)
-        options.push_back(monster_type_name_art(type, ART_NONE, GC_NOM));
+    for (std::size_t i = 0; i < candidates.size(); i++) {
+        std::string name = monster_type_name_art(candidates[i], ART_NONE, GC_NOM);
+        name.append(NAME_COLUMNS - std::min(NAME_COLUMNS, utf8_length(name)), ' ');
+        options.push_back(strf("  `KEY`%c`end`) %s", static_cast<char>('a' + i), name.c_str()));
+    }
     const int chosen = ask_menu(_("Genocide which monster?"), nullptr, options);
     if (chosen < 0 || chosen >= static_cast<int>(candidates.size()))
-        return candidates.front();
+        return std::nullopt;
     return candidates[static_cast<std::size_t>(chosen)];
 }
 
@@ -402,7 +408,12 @@ int scroll_genocide_monster(player* p, item* r_scroll)
         log_add_entry(mlog(), "%s", _("No such monster."));
         return 0;
     }
-    const monster_t type = *genocide_choice(candidates, r_scroll->blessed);
+    const std::optional<monster_t> choice = genocide_choice(candidates, r_scroll->blessed);
+    if (!choice) {
+        log_add_entry(mlog(), "%s", _("You chose not to genocide any monster."));
+        return 0;
+    }
+    const monster_t type = *choice;
     monster_genocide(type);
     log_add_entry(mlog(), _("Wiped out all %s."), monster_type_plural_name(type, 2).c_str());
     if (type == MT_TOWN_PERSON)

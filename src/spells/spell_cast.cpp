@@ -10,6 +10,7 @@
 #include "core/grammar.h"
 #include "core/random.h"
 #include "core/utils.h"
+#include "dungeon/flight.h"
 #include "dungeon/fov.h"
 #include "dungeon/map.h"
 #include "dungeon/sobject_actions.h"
@@ -107,16 +108,15 @@ int ray_amount(const spell* s, const player* p)
 }
 
 // The cell where a ball thrown from the player at target bursts: before a wall,
-// or at a statue or a monster big enough to stop it.
+// or at a statue or a monster big enough to stop it. It flies the straight line
+// even where no ray reaches the target, and then bursts before the obstacle.
 position ball_burst(const map* m, position from, position target, std::vector<position>& flight)
 {
-    const std::vector<position> ray = map_ray(m, from, target);
+    const std::vector<position> line = map_flight(m, from, target);
     flight.clear();
-    if (ray.empty())
-        return from;
     position last = from;
-    for (std::size_t idx = 1; idx < ray.size(); idx++) {
-        const position cell = ray[idx];
+    for (std::size_t idx = 1; idx < line.size(); idx++) {
+        const position cell = line[idx];
         if (!map_pos_transparent(m, cell) && map_sobject_at(m, cell) != LS_STATUE)
             return last;
         flight.push_back(cell);
@@ -126,7 +126,7 @@ position ball_burst(const map* m, position from, position target, std::vector<po
             return cell;
         last = cell;
     }
-    return target;
+    return last;
 }
 
 } // namespace
@@ -384,6 +384,11 @@ bool spell_type_ray(spell* s, player* p)
     }
     if (pos_identical(target, p->pos)) {
         log_add_entry(mlog(), "%s", _("Why would you want to do that?"));
+        return false;
+    }
+    // A cell seen round a corner may have no straight line to it.
+    if (map_ray(game_map(morvu, target.z), p->pos, target).empty()) {
+        log_add_entry(mlog(), "%s", _("There is no clear line to that place."));
         return false;
     }
     const spell_data& d = spells[s->id];

@@ -372,7 +372,8 @@ bool spell_vaporize_rock(spell*, player* p)
         else
             tell_seen(mon, _("%s can't be vaporized."));
     }
-    sobject_remove(p, m, pos);
+    // Each fixture takes the spell by its own rule: stairs and buildings resist it.
+    sobject_destroy_at(p, m, pos);
     return true;
 }
 

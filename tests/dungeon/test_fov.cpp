@@ -7,6 +7,7 @@
 
 #include "combat/effects.h"
 #include "core/random.h"
+#include "dungeon/flight.h"
 #include "dungeon/fov.h"
 #include "dungeon/map.h"
 #include "items/inventory.h"
@@ -168,6 +169,33 @@ TEST_F(Ray, MayEndOnAWallButNotPassIt)
     EXPECT_EQ(map_ray(m, at(10, 5), at(10, 5)), std::vector{at(10, 5)});
     // The cells take the source's map, so a target elsewhere is never reached.
     EXPECT_TRUE(map_ray(m, at(10, 5), at(11, 5, 2)).empty());
+}
+
+TEST_F(Ray, AFlightGoesAsFarAsTheLineIsOpen)
+{
+    draw(10, 5, {
+        "...#.",
+        ".#...",
+    });
+    struct {
+        position s, t;
+        std::vector<position> line;
+        position end;
+    } cases[] = {
+        // Open all the way: the ray itself.
+        {at(10, 6), at(10, 5), {at(10, 6), at(10, 5)}, at(10, 5)},
+        // The wall on the way ends the line and the missile comes down before it.
+        {at(10, 5), at(14, 5), {at(10, 5), at(11, 5), at(12, 5), at(13, 5)}, at(12, 5)},
+        // A wall as the target is reached, the cell before it is the end.
+        {at(14, 6), at(13, 5), {at(14, 6), at(13, 5)}, at(14, 6)},
+        // Blocked at the first step: the missile stays where it started.
+        {at(10, 6), at(14, 6), {at(10, 6), at(11, 6)}, at(10, 6)},
+        {at(12, 6), at(12, 6), {at(12, 6)}, at(12, 6)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(map_flight(m, c.s, c.t), c.line) << c.s.x << "," << c.s.y << " -> " << c.t.x << "," << c.t.y;
+        EXPECT_EQ(map_flight_end(m, c.s, c.t), c.end) << c.s.x << "," << c.s.y << " -> " << c.t.x << "," << c.t.y;
+    }
 }
 
 namespace {

@@ -81,6 +81,8 @@ TEST_F(Map, PlacementRulesPerKind)
     map_sobject_set(m, fountain, LS_FOUNTAIN);
     EXPECT_FALSE(map_pos_validate(m, at(11, 6), LE_SOBJECT, false)) << "diagonal neighbour holds a fountain";
     EXPECT_TRUE(map_pos_validate(m, at(12, 6), LE_SOBJECT, false));
+    inv_add(map_ilist_at(m, at(12, 6)), item_new(IT_GEM, 1));
+    EXPECT_FALSE(map_pos_validate(m, at(12, 6), LE_SOBJECT, false)) << "a fixture would hide the item";
     EXPECT_FALSE(map_pos_validate(m, fountain, LE_ITEM, false));
     EXPECT_FALSE(map_pos_validate(m, fountain, LE_TRAP, false));
     EXPECT_TRUE(map_pos_validate(m, fountain, LE_GROUND, false));

@@ -326,6 +326,7 @@ TEST_F(MapGeneration, EveryShippedLayoutIsConnectedAndTakesItsFixtures)
 TEST_F(MapGeneration, NewGamesFollowTheLevelTable)
 {
     const std::vector<layout> layouts = read_layouts(morvu_mazefile);
+    int layout_amulets_above = 0;
     for (std::uint32_t seed = 1; seed <= 6; seed++) {
         SCOPED_TRACE("game " + std::to_string(seed));
         morvu = game_destroy(morvu);
@@ -364,9 +365,14 @@ TEST_F(MapGeneration, NewGamesFollowTheLevelTable)
                     }
             }
 
+            // The marks of a layout take amulets on every level.
+            bool from_layout = false;
+            for (int k = 1; k < LAYOUTS && !from_layout; k++)
+                from_layout = !matching_mirrorings(m, layouts[k]).empty();
             for (const item* it : items_on(m)) {
-                EXPECT_TRUE(it->type != IT_AMULET || n >= 6) << "an amulet above D6";
+                EXPECT_TRUE(it->type != IT_AMULET || n >= 6 || from_layout) << "an amulet above D6";
                 amulets_below += it->type == IT_AMULET && it->id != AM_VESK;
+                layout_amulets_above += it->type == IT_AMULET && n < 6 && from_layout;
             }
             if (bottom) {
                 EXPECT_EQ(count_traps(m, true), 0);
@@ -398,6 +404,7 @@ TEST_F(MapGeneration, NewGamesFollowTheLevelTable)
         }
         EXPECT_GT(amulets_below, 0);
     }
+    EXPECT_GT(layout_amulets_above, 0) << "the marks of a layout above D6 hold amulets too";
 }
 
 // Nothing that level generation remembers carries over from one game to the next.
@@ -594,6 +601,29 @@ TEST_F(MapGeneration, LayoutWithoutCandidatesStillGetsTheSpecialItem)
         const item* special = special_item(m);
         ASSERT_NE(special, nullptr) << map_names[n];
         EXPECT_TRUE(map_pos_passable(m, item_pos(m, special)));
+    }
+}
+
+// A fixture never stands on the special item, where it would hide it.
+TEST_F(MapGeneration, NoFixtureCoversTheSpecialItem)
+{
+    // A small hall and one dead end leave the fixtures few cells to choose from.
+    layout cramped(MAP_MAX_Y, std::string(MAP_MAX_X, '#'));
+    for (std::size_t y = 5; y <= 8; y++)
+        for (std::size_t x = 10; x <= 16; x++)
+            cramped[y][x] = ' ';
+    for (std::size_t x = 17; x <= 22; x++)
+        cramped[6][x] = ' ';
+    cramped[5][10] = cramped[5][12] = cramped[5][14] = '!';
+    userdir.write("cramped", file_of(read_layouts(morvu_mazefile)[0], cramped));
+
+    for (std::uint32_t seed = 1; seed <= 40; seed++) {
+        rand_set_state({seed, 97, 101, 103});
+        const map* m = regenerate(13, userdir.file("cramped"));
+        ASSERT_NE(m, nullptr);
+        const item* special = special_item(m);
+        ASSERT_NE(special, nullptr);
+        EXPECT_EQ(map_sobject_at(m, item_pos(m, special)), LS_NONE) << "seed " << seed;
     }
 }
 

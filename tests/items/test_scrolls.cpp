@@ -350,6 +350,24 @@ TEST_F(Scrolls, BlessedGenocideChoosesAmongTheKindsOfAGlyph)
     EXPECT_TRUE(monster_is_genocided(MT_GNOME));
 }
 
+// The blessed choice is a lettered list of padded names; Escape wipes out nothing.
+TEST_F(Scrolls, BlessedGenocideWindowHasLettersAndMayBeLeft)
+{
+    scripted_ask answers;
+    answers.texts = {"g"};
+    EXPECT_EQ(scroll_genocide_monster(p, scroll(ST_GENOCIDE_MONSTER, true)), 0);
+    EXPECT_NE(news().find("You chose not to genocide any monster."), std::string::npos);
+    EXPECT_FALSE(monster_is_genocided(MT_GNOME));
+    EXPECT_FALSE(monster_is_genocided(MT_GELATINOUSCUBE));
+
+    ASSERT_EQ(answers.menu_options.size(), 1u);
+    const std::vector<std::string>& options = answers.menu_options[0];
+    ASSERT_GE(options.size(), 2u);
+    EXPECT_EQ(options[0], "  `KEY`a`end`) gnome                         ");
+    EXPECT_EQ(options[1].rfind("  `KEY`b`end`) gelatinous cube", 0), 0u) << options[1];
+    EXPECT_EQ(options[1].size(), options[0].size());
+}
+
 // Wiping out humankind ends the game.
 TEST_F(Scrolls, GenocidingOnesOwnKindKills)
 {
@@ -531,6 +549,16 @@ TEST_F(Scrolls, SpellScrollsRunTheSpellsActions)
     read(scroll(ST_PULVERIZATION));
     EXPECT_NE(news().find("This is a scroll of pulverization."), std::string::npos);
     EXPECT_TRUE(p->identified_scrolls[ST_PULVERIZATION]);
+
+    // Aimed at a fixture, it goes by the fixture's own rule: the mirror stays.
+    const position mirror = pos_new(p->pos.x + 2, p->pos.y, static_cast<int>(p->pos.z));
+    map_sobject_set(m, mirror, LS_MIRROR);
+    scripted_ask answers;
+    answers.positions = {mirror};
+    read(scroll(ST_PULVERIZATION));
+    EXPECT_NE(news().find("Somehow that did not work."), std::string::npos);
+    EXPECT_EQ(map_sobject_at(m, mirror), LS_MIRROR);
+
     read(scroll(ST_CREATE_MONSTER));
     EXPECT_EQ(carried(IT_SCROLL, ST_CREATE_MONSTER), 0u);
 }

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "combat/effects.h"
+#include "dungeon/flight.h"
+#include "dungeon/fov.h"
 #include "dungeon/map.h"
 #include "monsters/monsters.h"
 #include "player/player.h"
@@ -179,6 +181,58 @@ TEST_F(SpellCast, RaysAndBallsStopAtRock)
     EXPECT_TRUE(spell_type_blast(ball, p));
     EXPECT_EQ(behind->hp, 1000);
     EXPECT_LT(before->hp, 1000);
+}
+
+// Puts up a pillar past which the player sees a cell that no straight line
+// reaches, with the ball's burst cell clear of both the player and that cell.
+position pillar_with_cell_behind(player* p, map* m)
+{
+    const int z = static_cast<int>(p->pos.z);
+    for (int py = 0; py <= 2; py++)
+        for (int px = 2; px <= 4; px++) {
+            const position pillar = pos_new(p->pos.x + px, p->pos.y + py, z);
+            map_tiletype_set(m, pillar, LT_WALL);
+            player_update_fov(p);
+            for (int y = p->pos.y - 5; y <= p->pos.y + 5; y++)
+                for (int x = p->pos.x + 3; x <= p->pos.x + 5; x++) {
+                    const position pos = pos_new(x, y, z);
+                    if (!fov_get(p->fv.get(), pos) || !map_pos_passable(m, pos) || !map_ray(m, p->pos, pos).empty())
+                        continue;
+                    const position burst = map_flight_end(m, p->pos, pos);
+                    if (pos_distance(burst, p->pos) >= 3 && pos_distance(burst, pos) >= 3)
+                        return pos;
+                }
+            map_tiletype_set(m, pillar, LT_FLOOR);
+        }
+    return pos_invalid;
+}
+
+TEST_F(SpellCast, AimedRoundAPillarBallsBurstBeforeItAndRaysRefuse)
+{
+    spell* ball = know(SP_BAL);
+    spell* ray = know(SP_MLE);
+    p->hp = p->hp_max = 500;
+    const position behind = pillar_with_cell_behind(p, m);
+    ASSERT_TRUE(pos_valid(behind));
+    monster* orc = sturdy(behind);
+    // A small monster where the ball comes down: it does not stop the ball.
+    monster* bat = sturdy(map_flight_end(m, p->pos, behind), MT_GIANT_BAT);
+
+    // The ball bursts on the open cell before the pillar: the bat burns, the
+    // caster and the orc behind the pillar do not.
+    ask.positions.push_back(behind);
+    ASSERT_TRUE(spell_type_blast(ball, p));
+    EXPECT_EQ(ask.asked.size(), 1u) << ask.asked.back();
+    EXPECT_EQ(p->hp, 500);
+    EXPECT_EQ(orc->hp, 1000);
+    EXPECT_LT(bat->hp, 1000);
+
+    // A ray has no way there: it says so and costs nothing.
+    news();
+    ask.positions.push_back(behind);
+    EXPECT_FALSE(spell_type_ray(ray, p));
+    EXPECT_EQ(news(), "There is no clear line to that place.");
+    EXPECT_EQ(orc->hp, 1000);
 }
 
 TEST_F(SpellCast, PointSpellsNeedAMonster)

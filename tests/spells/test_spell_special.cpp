@@ -170,6 +170,33 @@ TEST_F(SpecialSpell, VaporizedRockStaysGone)
     EXPECT_EQ(p->stats.vandalism, 1u);
 }
 
+TEST_F(SpecialSpell, VaporizingTakesFixturesByTheirOwnRule)
+{
+    struct {
+        sobject_t so;
+        sobject_t left;
+        const char* told;
+    } cases[] = {
+        {LS_CLOSEDDOOR, LS_NONE, "The door shatters!"},
+        {LS_DEADFOUNTAIN, LS_NONE, ""},
+        {LS_OPENDOOR, LS_OPENDOOR, "Somehow that did not work."},
+        {LS_MIRROR, LS_MIRROR, "Somehow that did not work."},
+        {LS_URN, LS_URN, "Somehow that did not work."},
+        {LS_STAIRSDOWN, LS_STAIRSDOWN, "Somehow that did not work."},
+        {LS_DNDSTORE, LS_DNDSTORE, "Somehow that did not work."},
+    };
+    const position spot = at(2, 0);
+    for (const auto& c : cases) {
+        map_sobject_set(m, spot, c.so);
+        player_update_fov(p);
+        news();
+        ask.positions.push_back(spot);
+        EXPECT_TRUE(spell_vaporize_rock(nullptr, p)) << so_get_name(c.so, false, GC_NOM);
+        EXPECT_EQ(map_sobject_at(m, spot), c.left) << so_get_name(c.so, false, GC_NOM);
+        EXPECT_EQ(news(), c.told) << so_get_name(c.so, false, GC_NOM);
+    }
+}
+
 TEST_F(SpecialSpell, DryingWaterNeedsFewWetNeighbours)
 {
     const position pool = at(4, 0);
