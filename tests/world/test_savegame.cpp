@@ -269,7 +269,7 @@ TEST_F(SaveRefused, BadSavesAreOfferedForDeletionAndKeptOnNo)
 // saves make a new file of their own that loads.
 TEST_F(SaveRefused, NewGameAfterDeletionSavesAFileOfItsOwn)
 {
-    start_with("rubbish", true);
+    start_with(savegame_compress("rubbish"), true);
     ASSERT_TRUE(game_save(morvu));
     EXPECT_NE(sgfd, -1);
     const std::uint32_t start = static_cast<std::uint32_t>(morvu->time_start);

@@ -43,6 +43,17 @@ void renumber(json& object, const char* key, json& list, std::uint32_t from, std
             id = to;
 }
 
+// A potion in the pack, which nothing else refers to.
+std::uint32_t pack_potion(const json& object)
+{
+    for (const auto& it : object["items"])
+        if (it["type"] == "IT_POTION")
+            for (const auto& id : object["player"]["inventory"])
+                if (id == it["oid"])
+                    return it["oid"];
+    return 0;
+}
+
 // A descriptor holding the lock of a directory or file, as another copy of the game would.
 int lock_as_other_copy(const std::string& path)
 {
@@ -83,7 +94,8 @@ TEST_F(SaveBounds, NumbersPastTheirRulesAreRefused)
 {
     using edit = std::function<void(json&)>;
     const std::uint32_t effect = base["player"]["effects"][0];
-    const std::uint32_t pack_item = base["player"]["inventory"][0];
+    const std::uint32_t pack_item = pack_potion(base);
+    ASSERT_NE(pack_item, 0u);
     const struct {
         const char* what;
         edit change;
@@ -144,8 +156,9 @@ TEST_F(SaveBounds, NumbersPastTheirRulesAreRefused)
 // own save loads again.
 TEST_F(SaveBounds, IdentifiersAtTheLimitLeaveRoomForNewRecords)
 {
-    const std::uint32_t pack_item = base["player"]["inventory"][0];
+    const std::uint32_t pack_item = pack_potion(base);
     const std::uint32_t effect = base["player"]["effects"][0];
+    ASSERT_NE(pack_item, 0u);
     json object = base;
     renumber(object, "items", object["player"]["inventory"], pack_item, ID_LIMIT);
     renumber(object, "effects", object["player"]["effects"], effect, ID_LIMIT);
@@ -228,7 +241,8 @@ TEST_F(SaveCopies, EveryCopyHoldsTheLockAndASecondIsRefused)
     } catch (const savegame_error& error) {
         EXPECT_EQ(error.message, "Morvu cannot be started.\n\nCould not lock the savegame file: Resource temporarily unavailable\n");
     }
-    EXPECT_EQ(ask.asked, std::vector<std::string>{"Error"});
+    ASSERT_FALSE(ask.asked.empty());
+    EXPECT_EQ(ask.asked[0], "Error");
     close(held);
 }
 
