@@ -35,12 +35,24 @@ second_copy() {
     expect_eq "$(cat "$work/other")" 1 "status of the second copy ($*)"
 }
 
+# walk_on: spends turns until the game turn has moved past the first.
+walk_on() {
+    i=0
+    while [ "$(turn)" -le 1 ]; do
+        [ $i -lt 40 ] || fail "the turn does not move on"
+        keys s
+        settle
+        i=$((i + 1))
+    done
+}
+
 preset_character
 start_game -N
 begin_new_game
 [ ! -e "$save" ] || fail "a game without autosave saved at its start"
 second_copy
 second_copy -N
+walk_on
 keys C-s
 expect_eq "$(wait_exit)" 0 "status after saving and leaving"
 [ -s "$save" ] || fail "no saved game after Ctrl-S"
