@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "core/i18n.h"
+#include "core/stored.h"
 #include "core/utils.h"
 
 namespace {
@@ -64,13 +65,13 @@ std::optional<std::string> get_text(GKeyFile* kf, const char* key)
         g_error_free(err);
         return std::nullopt;
     }
-    if (!value || !*value)
+    if (!value || !*value || !stored::printable(value.get()))
         return std::nullopt;
     return std::string(value.get());
 }
 
 // A text setting that may be left empty: a present key replaces field, an empty one
-// clears it, and a value that is not valid text leaves it alone.
+// clears it, and a value that is not valid text or holds control characters leaves it alone.
 void read_optional_text(GKeyFile* kf, const char* key, std::optional<std::string>& field)
 {
     GError* err = nullptr;
@@ -79,6 +80,8 @@ void read_optional_text(GKeyFile* kf, const char* key, std::optional<std::string
         g_error_free(err);
         return;
     }
+    if (!stored::printable(value.get()))
+        return;
     if (*value)
         field = std::string(value.get());
     else
@@ -128,10 +131,15 @@ std::optional<std::vector<std::string>> get_list(GKeyFile* kf, const char* key)
         return std::nullopt;
     }
     std::vector<std::string> out;
-    for (gsize i = 0; i < length; i++)
+    bool printable = true;
+    for (gsize i = 0; i < length; i++) {
+        printable = printable && stored::printable(list[i]);
         if (list[i][0] != '\0')
             out.emplace_back(list[i]);
+    }
     g_strfreev(list);
+    if (!printable)
+        return std::nullopt;
     return out;
 }
 

@@ -13,14 +13,32 @@
 
 #include "core/position.h"
 
+// The largest identifier of an item, effect or monster that a saved game may hold.
+// New identifiers stay at or below it, so that a game's own save always loads.
+inline constexpr std::uint32_t ID_LIMIT = 1u << 24;
+
 namespace stored {
 
 using json = nlohmann::ordered_json;
 
 inline constexpr std::int64_t int32_max = 2147483647;
 inline constexpr std::int64_t int32_min = -int32_max - 1;
-// Identifiers are stored as 32-bit signed numbers.
-inline constexpr std::int64_t id_max = int32_max;
+// The largest identifier a reference may hold.
+inline constexpr std::int64_t id_max = ID_LIMIT;
+
+// Whether a text read from a file holds no control character (C0, DEL or, in UTF-8, C1)
+// that a terminal would act on.
+inline bool printable(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); i++) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f)
+            return false;
+        if (c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xa0)
+            return false;
+    }
+    return true;
+}
 
 // An integer within lo..hi, else none.
 inline std::optional<std::int64_t> number(const json& value, std::int64_t lo, std::int64_t hi)

@@ -20,7 +20,7 @@ std::unique_ptr<sphere> sphere_deserialize(const json& object, player* p)
     if (!object.is_object())
         return nullptr;
     const auto dir = stored::number(object, "dir", GD_SW, GD_NE);
-    const auto lifetime = stored::number(object, "lifetime", 0, stored::int32_max);
+    const auto lifetime = stored::number(object, "lifetime", 1, stored::int32_max);
     const auto pos = stored::place(object, "pos");
     const auto owner = object.find("owner");
     if (!dir || *dir == GD_CURR || !lifetime || !pos || (owner != object.end() && *owner != false))

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "combat/effects.h"
+#include "core/stored.h"
 #include "core/game.h"
 #include "core/i18n.h"
 #include "core/utils.h"
@@ -41,6 +42,9 @@ public:
         pack_weight();
         if (g_->gtime > wrapped)
             fail(strf("the game clock has wrapped (%u)", g_->gtime));
+        for (const std::uint32_t counter : {g_->item_max_id, g_->effect_max_id, g_->monster_max_id})
+            if (counter > ID_LIMIT)
+                fail(strf("an identifier counter is past the limit (%u)", counter));
         return std::move(failures_);
     }
 

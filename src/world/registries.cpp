@@ -5,6 +5,7 @@
 
 #include "combat/effects.h"
 #include "core/assert.h"
+#include "core/stored.h"
 #include "dungeon/map.h"
 #include "dungeon/spheres.h"
 #include "items/amulets.h"
@@ -39,15 +40,28 @@ static_assert(size_of<decltype(game::maps)> == MAP_MAX);
 
 namespace {
 
+// The next identifier; past the limit a free one below it (there are never that many
+// records), so that the game's own save always loads.
+template <typename T>
+std::uint32_t registry_next_id(const registry<T>& reg, std::uint32_t& max_id)
+{
+    if (max_id < ID_LIMIT)
+        return ++max_id;
+    std::uint32_t id = 1;
+    while (reg.contains(id))
+        id++;
+    return id;
+}
+
 template <typename T>
 std::uint32_t registry_add(registry<T>& reg, std::uint32_t& max_id, std::unique_ptr<T> obj, std::uint32_t stored_id)
 {
     morvu_assert(obj != nullptr);
     std::uint32_t id = stored_id;
     if (id == 0)
-        id = ++max_id;
-    // A stored identifier already in use comes from a damaged file: refuse it.
-    if (stored_id != 0 && reg.contains(id))
+        id = registry_next_id(reg, max_id);
+    // A stored identifier in use or past the limit comes from a damaged file: refuse it.
+    if (stored_id != 0 && (stored_id > ID_LIMIT || reg.contains(id)))
         return 0;
     morvu_assert(!reg.contains(id));
     max_id = std::max(max_id, id);

@@ -30,6 +30,7 @@
 #include "items/items.h"
 #include "monsters/monsters.h"
 #include "player/player.h"
+#include "world/savegame_check.h"
 #include "world/world.h"
 
 using json = nlohmann::ordered_json;
@@ -263,8 +264,13 @@ bool write_all(int fd, const std::string& data)
     return true;
 }
 
-std::optional<std::string> read_all(int fd)
+// The whole file; none when it cannot be read or is larger than limit, which is
+// checked before anything is read.
+std::optional<std::string> read_all(int fd, std::size_t limit)
 {
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) > limit)
+        return std::nullopt;
     std::string data;
     char buffer[65536];
     off_t offset = 0;
@@ -277,6 +283,9 @@ std::optional<std::string> read_all(int fd)
         if (n == 0)
             return data;
         data.append(buffer, static_cast<std::size_t>(n));
+        // The file grew while it was read.
+        if (data.size() > limit)
+            return std::nullopt;
         offset += n;
     }
 }
@@ -311,6 +320,51 @@ void sync_directory(const std::string& path)
     }
 }
 
+// The user directory, locked by this copy from its first game on, so that a second copy
+// is refused whether or not a save exists and whether or not either saves automatically.
+struct directory_lock {
+    int fd = -1;
+    std::string dir;
+};
+
+directory_lock& held_directory()
+{
+    static directory_lock lock;
+    return lock;
+}
+
+void directory_lock_take(const std::string& path)
+{
+    const std::string dir = std::filesystem::path(path).parent_path().string();
+    directory_lock& held = held_directory();
+    if (held.fd >= 0 && held.dir == dir)
+        return;
+    if (held.fd >= 0)
+        close(held.fd);
+    held = {};
+    const int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // Without the directory nothing can be saved; saving tells why.
+    if (fd < 0)
+        return;
+    try_locking_savegame_file(fd);
+    held = {fd, dir};
+}
+
+// A save under the name may be replaced or deleted only when it is this copy's, or no one holds it.
+bool name_free(const std::string& path)
+{
+    if (sgfd >= 0 && same_file(sgfd, path))
+        return true;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT;
+    const bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;
+    const int error = errno;
+    close(fd);
+    errno = free ? 0 : error;
+    return free;
+}
+
 void lock_replace(int fd)
 {
     if (sgfd >= 0 && sgfd != fd)
@@ -336,6 +390,13 @@ int open_locked(const std::string& path)
     }
 }
 
+// A file that cannot be read or is not a whole gzip stream ends the program.
+[[noreturn]] void load_failed(const std::string& path)
+{
+    throw savegame_error{strf(_("Failed to restore save file \"%s\".\n"), path.c_str())};
+}
+
+// A save that is read but cannot be used: deleted when the player wants a new game.
 bool load_refused(const std::string& path)
 {
     if (ask_yesno(_("Saved game could not be loaded. Delete and start new game?"))) {
@@ -452,7 +513,7 @@ bool game_deserialize(const json& object)
             return true;
         }))
         return false;
-    return references_hold(g, cell_monsters);
+    return references_hold(g, cell_monsters) && game_values_hold(g);
 }
 
 std::string savegame_compress(const std::string& text)
@@ -534,7 +595,7 @@ bool game_save(game* g)
     // The new file is locked before its name replaces the old one's; the old
     // lock goes only afterwards, so that the name always belongs to a locked file.
     const bool written = flock(fd, LOCK_EX | LOCK_NB) == 0 && write_all(fd, data) && fsync(fd) == 0
-        && rename(temp.c_str(), path.c_str()) == 0;
+        && name_free(path) && rename(temp.c_str(), path.c_str()) == 0;
     if (!written) {
         const std::string reason = error_text(errno);
         close(fd);
@@ -550,21 +611,26 @@ bool game_save(game* g)
 bool game_load()
 {
     const std::string& path = morvu_savefile;
+    directory_lock_take(path);
     const int fd = open_locked(path);
     if (fd < 0)
         return false;
     lock_replace(fd);
     remove_stale_temporaries();
 
+    std::optional<std::string> text;
     bool loaded = false;
     {
         show_notice notice(_("Loading...."));
-        if (const auto data = read_all(fd))
-            if (const auto text = savegame_decompress(*data)) {
-                const json object = json::parse(*text, nullptr, false);
-                loaded = !object.is_discarded() && game_deserialize(object);
-            }
+        if (const auto data = read_all(fd, text_limit))
+            text = savegame_decompress(*data);
+        if (text) {
+            const json object = json::parse(*text, nullptr, false);
+            loaded = !object.is_discarded() && game_deserialize(object);
+        }
     }
+    if (!text)
+        load_failed(path);
     if (!loaded)
         return load_refused(path);
 
@@ -581,8 +647,10 @@ void game_delete_savefile()
 {
     if (sgfd < 0)
         return;
-    // The name goes while the lock is still held, so that no other program loads it meanwhile.
-    unlink(morvu_savefile.c_str());
+    // The name goes while the lock is still held, so that no other program loads it meanwhile;
+    // a save put under the name by another program stays.
+    if (same_file(sgfd, morvu_savefile))
+        unlink(morvu_savefile.c_str());
     close(sgfd);
     sgfd = -1;
 }

@@ -2,6 +2,7 @@
 #include "world/scores.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -18,6 +20,7 @@
 #include "core/grammar.h"
 #include "core/i18n.h"
 #include "core/program.h"
+#include "core/stored.h"
 #include "dungeon/map.h"
 #include "dungeon/sobjects.h"
 #include "dungeon/traps.h"
@@ -176,7 +179,7 @@ score_ptr score_from_json(const json& j, int version)
         return nullptr;
     auto s = std::make_unique<score_t>();
     const auto name = j.find("player_name");
-    if (name == j.end() || !name->is_string())
+    if (name == j.end() || !name->is_string() || !stored::printable(name->get<std::string>()))
         return nullptr;
     s->player_name = name->get<std::string>();
 
@@ -291,6 +294,31 @@ bool write_gzip_replacing(const fs::path& path, const std::string& content)
     }
     return ok;
 }
+
+// The lock that one update of the file holds from reading it to replacing it: a
+// hidden file beside it, so that the file itself can be replaced by a rename.
+class update_lock {
+public:
+    explicit update_lock(const fs::path& file)
+    {
+        const fs::path lock = file.parent_path() / ("." + file.filename().string() + ".lock");
+        fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ < 0)
+            return;
+        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~update_lock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    update_lock(const update_lock&) = delete;
+    update_lock& operator=(const update_lock&) = delete;
+
+private:
+    int fd_ = -1;
+};
 
 // Keeps the damaged file where the next save cannot reach it, and says where.
 bool keep_aside(const fs::path& file)
@@ -502,9 +530,13 @@ bool scores_save(const score_list& list)
 score_list score_add(score_ptr score)
 {
     morvu_assert(score != nullptr);
+    // Two games ending at once each add their entry to what the other wrote.
+    std::optional<update_lock> lock;
     scores_read_result on_file;
-    if (!morvu_highscores.empty())
+    if (!morvu_highscores.empty()) {
+        lock.emplace(morvu_highscores);
         on_file = scores_read(morvu_highscores);
+    }
     score_list list = std::move(on_file.scores);
     list.push_back(std::move(score));
     std::stable_sort(list.begin(), list.end(), [](const score_ptr& a, const score_ptr& b) { return a->score > b->score; });

@@ -189,15 +189,14 @@ protected:
     }
 };
 
-// Whatever is wrong with the file, the player is asked; on no the file stays as it was, on
-// yes it goes and a new game begins.
+// Whatever is wrong with a save that can be read, the player is asked; on no the file stays
+// as it was, on yes it goes and a new game begins.
 TEST_F(SaveRefused, BadSavesAreOfferedForDeletionAndKeptOnNo)
 {
     fill_pack(morvu->p.get());
     morvu->spheres.push_back(sphere_new(pos_new(20, 8, 1), morvu->p.get(), 50));
     give_effect(morvu->p.get(), ET_SPEED, 0, 40);
     ASSERT_TRUE(game_save(morvu));
-    const std::string good = file_bytes(morvu_savefile);
     const json base = saved_json();
     const std::uint32_t pack_item = base["player"]["inventory"][0];
 
@@ -211,9 +210,6 @@ TEST_F(SaveRefused, BadSavesAreOfferedForDeletionAndKeptOnNo)
         const char* what;
         std::string data;
     } cases[] = {
-        {"empty", ""},
-        {"not gzip", "{\"morvu_version\": 29}"},
-        {"cut short", good.substr(0, good.size() / 2)},
         {"not JSON", savegame_compress("{\"morvu_version\": 29,")},
         {"version 28", as_json([](json& o) { o["morvu_version"] = 28; })},
         {"no player", as_json([](json& o) { o.erase("player"); })},
@@ -260,7 +256,7 @@ TEST_F(SaveRefused, BadSavesAreOfferedForDeletionAndKeptOnNo)
         EXPECT_EQ(file_bytes(morvu_savefile), c.data);
     }
     // Agreeing deletes the file, whatever was wrong with it.
-    for (const auto& c : {cases[0], cases[4], cases[18]}) {
+    for (const auto& c : {cases[0], cases[1], cases[15]}) {
         SCOPED_TRACE(c.what);
         start_with(c.data, true);
         EXPECT_EQ(morvu->gtime, 1u) << "a new game";
@@ -273,7 +269,7 @@ TEST_F(SaveRefused, BadSavesAreOfferedForDeletionAndKeptOnNo)
 // saves make a new file of their own that loads.
 TEST_F(SaveRefused, NewGameAfterDeletionSavesAFileOfItsOwn)
 {
-    start_with("rubbish", true);
+    start_with(savegame_compress("rubbish"), true);
     ASSERT_TRUE(game_save(morvu));
     EXPECT_NE(sgfd, -1);
     const std::uint32_t start = static_cast<std::uint32_t>(morvu->time_start);
