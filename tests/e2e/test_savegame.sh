@@ -1,5 +1,5 @@
 # The saved game: save and leave, continue where the game was, a second copy refused by the
-# lock, a damaged file kept or deleted as the player says, and a termination that saves.
+# lock, an unreadable file told, an incompatible one kept or deleted as the player says, and a termination that saves.
 . "$(dirname "$0")/lib.sh"
 
 save="$XDG_CONFIG_HOME/morvu/morvu.sav"
@@ -75,23 +75,33 @@ expect_eq "$(turn)" "$when" "the turn after continuing"
 quit_game
 [ ! -e "$save" ] || fail "the saved game outlived the end of the game"
 
-# A damaged file: kept on no, deleted on yes.
+# A file that is no saved game at all ends the start with word of it, and stays.
 printf 'not a saved game' > "$save"
+start_game --seed 1 "2> '$work/err'"
+wait_for "Welcome to the game of Morvu!"
+keys Escape
+expect_eq "$(wait_exit)" 1 "status when the file cannot be read"
+grep -qF "Failed to restore save file \"$save\"." "$work/err" || fail "no word of the unreadable file"
+expect_eq "$(cat "$save")" "not a saved game" "the unreadable file"
+
+# A save of another version: kept on no, deleted on yes.
+printf '{"morvu_version": 28}' | gzip > "$save"
+cp "$save" "$work/old.sav"
 start_game --seed 1 "2> '$work/err'"
 wait_for "Welcome to the game of Morvu!"
 keys Escape
 wait_for "Saved game could not be loaded. Delete and start new game?"
 keys n
-expect_eq "$(wait_exit)" 1 "status when the damaged file is kept"
+expect_eq "$(wait_exit)" 1 "status when the incompatible file is kept"
 grep -qF "Save file \"$save\" is not compatible to current version." "$work/err" || fail "no word of the kept file"
-expect_eq "$(cat "$save")" "not a saved game" "the kept file"
+cmp -s "$save" "$work/old.sav" || fail "the kept file changed"
 start_game --seed 1
 wait_for "Welcome to the game of Morvu!"
 keys Escape
 wait_for "Saved game could not be loaded. Delete and start new game?"
 keys y
 wait_for "a) New Game"
-[ ! -e "$save" ] || fail "the damaged file was not deleted"
+[ ! -e "$save" ] || fail "the incompatible file was not deleted"
 
 # A termination request saves the game first; the next start continues it.
 keys a
