@@ -259,6 +259,22 @@ TEST(TextInput, LimitEditingAndResult)
     EXPECT_TRUE(term.last().contains("Ros`s")) << "a lone backtick is shown, not taken for mark-up";
 }
 
+TEST(TextInput, AnyPrintableCharacterOfTheLocale)
+{
+    virtual_terminal term;
+    term.keys("Zo\xC3\xA9 \xE6\xBC\xA2\r");
+    EXPECT_EQ(display_get_string("Name", "Your name: ", nullptr, 45), "Zo\xC3\xA9 \xE6\xBC\xA2");
+    EXPECT_TRUE(term.last().contains("Zo\xC3\xA9 \xE6\xBC\xA2"));
+
+    // Broken sequences and control characters are refused; the key after one still counts.
+    term.keys("a\xC3" "b\xA9\x9B\r");
+    EXPECT_EQ(display_get_string("Name", "Your name: ", nullptr, 45), "ab");
+
+    // The limit is in columns: a wide character does not squeeze into the last one.
+    term.keys("ab\xE6\xBC\xA2" "c\r");
+    EXPECT_EQ(display_get_string("Name", "Your name: ", nullptr, 3), "abc");
+}
+
 TEST(TextInput, FieldPlacement)
 {
     virtual_terminal term;
@@ -292,13 +308,17 @@ TEST(CountInput, KeysAndMouse)
         {{key('d')}, 12},
         {{key('n')}, 0},
         {{key(DK_ESCAPE)}, 0},
-        {{key('5'), key('\r')}, 52},             // overwrites from the start
+        {{key('5'), key('\r')}, 5},               // the offered number is selected: a digit replaces it
+        {{key('5'), key('0'), key('\r')}, 50},
+        {{key(127), key('3'), key('\r')}, 3},     // Backspace removes the selection
+        {{key(KEY_DC), key('\r')}, 0},
         {{key(KEY_END), key('3'), key(KEY_ENTER)}, 123},
-        {{key(KEY_IC), key('9'), key('\r')}, 912}, // inserts
-        {{key(KEY_DC), key(KEY_DC), key('\r')}, 0},
+        {{key(KEY_LEFT), key('9'), key('\r')}, 192}, // the arrows move the cursor and insert
+        {{key(KEY_HOME), key('9'), key('\r')}, 912},
         {{key(KEY_END), key(127), key('\r')}, 1},
+        {{key(KEY_HOME), key(KEY_IC), key('4'), key('\r')}, 42}, // overwrites after Insert
         {{mouse(0, 0, BUTTON4_PRESSED), mouse(0, 0, BUTTON4_PRESSED), key('\r')}, 14},
-        {{key(KEY_C3), key('\r')}, 32}, // the keypad's 3 is a digit
+        {{key(KEY_C3), key('\r')}, 3}, // the keypad's 3 is a digit
     };
     for (const auto& c : cases) {
         for (auto it = c.keys.rbegin(); it != c.keys.rend(); ++it)
@@ -316,6 +336,14 @@ TEST(CountInput, KeysAndMouse)
     ASSERT_GE(ok.y, 0);
     EXPECT_EQ(s.at(ok.y, ok.x).pair, pair_of(MAGENTA_2));
     EXPECT_EQ(where(s, "How many?").y + 2, ok.y);
+    term.input({key('\r')});
+    display_get_count("How many? ", 50);
+    const screen_snapshot& offered = term.last();
+    const spot fifty = where(offered, "50");
+    ASSERT_GE(fifty.y, 0);
+    EXPECT_TRUE(offered.at(fifty.y, fifty.x).attrs & A_REVERSE) << "the offered number shows as selected";
+    EXPECT_TRUE(offered.at(fifty.y, fifty.x + 1).attrs & A_REVERSE);
+
     term.input({key(KEY_END), key('4'), press(ok.x + 1, ok.y)});
     EXPECT_EQ(display_get_count("How many? ", 7), 74) << "a click on OK accepts";
 }
