@@ -27,9 +27,13 @@ wait_gone "Please enlarge the terminal"
 # Space pages through the help instead of closing it.
 before=$(screen)
 keys Space
-settle
+i=0
+while [ "$(screen)" = "$before" ]; do
+    [ $i -lt 200 ] || fail "Space did not page the help"
+    sleep 0.1
+    i=$((i + 1))
+done
 expect_contains "$(screen)" "Help for the game of Morvu" "the help after Space"
-[ "$(screen)" != "$before" ] || fail "Space did not page the help"
 keys Escape
 wait_gone "Help for the game of Morvu"
 

@@ -197,15 +197,16 @@ TEST(Menu, AnchoredBesideACellAndKeptOnScreen)
 TEST(Menu, LongListsScrollWithTheSelection)
 {
     virtual_terminal::options o;
-    o.lines = 10;
+    o.lines = 21;
     virtual_terminal term(o);
     std::vector<std::string> options;
-    for (char c = 'a'; c <= 'o'; c++)
+    for (char c = 'a'; c <= 'z'; c++)
         options.push_back(strf("`KEY`%c`end`) option %c", c, c));
     term.input({key(KEY_UP), key(KEY_UP), key(DK_ESCAPE)});
     display_menu(nullptr, nullptr, options, {true});
     EXPECT_TRUE(term.snapshots[0].contains("b) option b"));
-    EXPECT_TRUE(term.last().contains("► o) option o ◄"));
+    EXPECT_FALSE(term.snapshots[0].contains("z) option z"));
+    EXPECT_TRUE(term.last().contains("► z) option z ◄"));
     EXPECT_TRUE(term.last().contains("▲"));
 }
 
@@ -394,7 +395,8 @@ TEST(Compass, KeysAndClicks)
     EXPECT_EQ(display_get_direction(nullptr, "Where?"), GD_NE);
 }
 
-// Every dialogue on terminals from the smallest to the usual size.
+// Every dialogue on terminals from the smallest to the usual size. Below the game's
+// size the keys are held back under the notice, and each dialogue ends with the input.
 TEST(SmallTerminal, EveryDialogueOpensAndCloses)
 {
     struct size {
@@ -405,6 +407,7 @@ TEST(SmallTerminal, EveryDialogueOpensAndCloses)
     for (const size sz : {size{24, 80}, size{12, 30}, size{6, 12}, size{3, 5}, size{1, 1}}) {
         SCOPED_TRACE(strf("%dx%d", sz.lines, sz.cols));
         resize_term(sz.lines, sz.cols);
+        const bool plays = sz.lines >= 21 && sz.cols >= 78;
         auto log = log_new();
         log_add_entry(log.get(), "%s", "A message of the current turn.");
 
@@ -416,17 +419,17 @@ TEST(SmallTerminal, EveryDialogueOpensAndCloses)
         EXPECT_LE(popup->x1 + popup->width, sz.cols);
         popup.reset();
         term.input({key(KEY_DOWN), key(KEY_DOWN), key('\r')});
-        EXPECT_EQ(display_menu("Menu", "Choose an option from this list", actions, {}, {"d1", "d2", "d3"}), 2);
+        EXPECT_EQ(display_menu("Menu", "Choose an option from this list", actions, {}, {"d1", "d2", "d3"}), plays ? 2 : -1);
         term.input({key(DK_ESCAPE)});
         EXPECT_EQ(display_menu_at(sz.cols + 5, sz.lines + 5, nullptr, "anchored", actions), -1);
         term.input({key('y')});
-        EXPECT_TRUE(display_get_yesno("Are you sure you want to quit?"));
+        EXPECT_EQ(display_get_yesno("Are you sure you want to quit?"), plays);
         term.keys(std::string(50, 'n') + "\r");
-        EXPECT_TRUE(display_get_string("Name", "What is your name? ", "Bob", 45).has_value());
+        EXPECT_EQ(display_get_string("Name", "What is your name? ", "Bob", 45).has_value(), plays);
         term.input({key('7'), key('\r')});
-        EXPECT_EQ(display_get_count("How many arrows do you want to drop? ", 3), 7);
+        EXPECT_EQ(display_get_count("How many arrows do you want to drop? ", 3), plays ? 7 : 0);
         term.input({key('l')});
-        EXPECT_EQ(display_get_direction("Close", "In which direction?"), GD_EAST);
+        EXPECT_EQ(display_get_direction("Close", "In which direction?"), plays ? GD_EAST : GD_NONE);
         EXPECT_TRUE(windows.empty());
     }
 }

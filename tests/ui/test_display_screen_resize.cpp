@@ -58,7 +58,8 @@ TEST(SmallTerminal, NoticeLiesOverAnOpenWindowThatTakesNoKeys)
     const screen_snapshot& grown = term.snapshots[4];
     EXPECT_FALSE(grown.contains(NOTICE));
     EXPECT_TRUE(grown.contains("line 01")) << "not scrolled by the keys typed while small";
-    EXPECT_TRUE(grown.contains("line 22")) << "as high as the grown screen allows: " << grown.dump();
+    EXPECT_TRUE(grown.contains("line 20")) << "as high as the grown screen allows: " << grown.dump();
+    EXPECT_FALSE(grown.contains("line 21"));
 }
 
 TEST(SmallTerminal, MenuIgnoresItsKeysUntilGrownAndIsLaidOutAgain)
