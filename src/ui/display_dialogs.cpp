@@ -391,8 +391,7 @@ void draw_menu(display_window* dwin, const menu_layout& m, const menu_state& s, 
                                       lines[static_cast<std::size_t>(row)]);
         }
     }
-    if (n > m.option_rows)
-        display_window_scrollbar(dwin, s.top, m.option_rows, n);
+    display_window_scrollbar(dwin, s.top, m.option_rows, n);
 }
 
 // The option under a left click, or -1.
@@ -447,6 +446,7 @@ int display_menu_at(int anchor_x, int anchor_y, const char* title, const char* m
     display_window_ptr dwin = display_window_new(x, y, m.width, m.height, title);
 
     for (;;) {
+        s.top = std::min(s.top, std::max(n - m.option_rows, 0));
         if (s.selected < s.top)
             s.top = s.selected;
         if (s.selected >= s.top + m.option_rows)

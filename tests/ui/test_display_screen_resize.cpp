@@ -71,6 +71,7 @@ TEST(SmallTerminal, MenuIgnoresItsKeysUntilGrownAndIsLaidOutAgain)
     EXPECT_EQ(display_menu("Morvu", "You have reached difficulty level 0.", options), 1);
     EXPECT_TRUE(term.snapshots[1].contains("Please")) << term.snapshots[1].dump();
     EXPECT_TRUE(term.snapshots[3].contains("You have reached difficulty level 0.")) << term.snapshots[3].dump();
+    EXPECT_FALSE(term.snapshots[3].contains("▼")) << "all options fit again: no scroll bar";
 }
 
 TEST(SmallTerminal, TextInputOpenedSmallGetsItsFullFieldBack)
