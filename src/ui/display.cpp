@@ -177,6 +177,8 @@ void display_setup(FILE* out)
     display_utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     raw();
     noecho();
+    // Every update is finished, also while keys are typed ahead faster than it is drawn.
+    typeahead(-1);
     nonl();
     keypad(stdscr, TRUE);
     meta(stdscr, TRUE);
@@ -203,11 +205,20 @@ bool display_init()
 {
     if (initialised)
         return true;
+    const char* term = std::getenv("TERM");
     // Kept for the life of the process; tests open screens of their own.
     SCREEN* screen = newterm(nullptr, stdout, stdin);
     if (!screen) {
-        const char* term = std::getenv("TERM");
         std::fprintf(stderr, _("Cannot open the terminal \"%s\".\n"), term ? term : "");
+        return false;
+    }
+    // Without cursor addressing every screen would come out as a jumble of lines.
+    if (!string_capability("cup")) {
+        endwin();
+        delscreen(screen);
+        std::fprintf(stderr, "%s", strf(_("The terminal \"%s\" cannot place the cursor, which the game needs to draw "
+                                          "its screen. Please start it in a terminal such as xterm.\n"),
+                                        term ? term : "").c_str());
         return false;
     }
     set_term(screen);
@@ -236,6 +247,7 @@ void display_shutdown()
         dwin->window = nullptr;
     }
     windows.clear();
+    display_notice_release();
     colours_restore();
     if (motion_reports)
         terminal_send(MOTION_OFF);
@@ -268,6 +280,7 @@ void display_draw()
     wnoutrefresh(stdscr);
     for (display_window* dwin : windows)
         touchwin(dwin->window);
+    display_notice_place();
     update_panels();
     doupdate();
 }
@@ -280,8 +293,12 @@ void display_draw_with_cursor(display_window* dwin)
     wnoutrefresh(stdscr);
     for (display_window* w : windows)
         touchwin(w->window);
+    display_notice_place();
     update_panels();
-    if (dwin && dwin->window)
+    // Under the notice the cursor would blink in a window no one sees.
+    if (display_notice_shown() && !(dwin && dwin->over_notice))
+        curs_set(0);
+    else if (dwin && dwin->window)
         wnoutrefresh(dwin->window);
     doupdate();
 }
@@ -300,8 +317,26 @@ void display_discard_keys()
 void display_toggle_fullscreen(bool) {}
 void display_change_font() {}
 
+namespace {
+
+// The open window that draws into win, or none.
+display_window* window_of(WINDOW* win)
+{
+    for (display_window* dwin : windows)
+        if (dwin->window == win)
+            return dwin;
+    return nullptr;
+}
+
+} // namespace
+
 int display_read_key(WINDOW* win, int timeout_ms)
 {
+    // Whatever waits for a key is on the screen: the whole stack is composed
+    // first, which also leaves curses nothing to refresh on its own in the
+    // window read from (that would draw it over the windows above it).
+    if (timeout_ms != 0)
+        display_draw_with_cursor(window_of(win));
     if (display_before_key)
         display_before_key();
     keypad(win, TRUE);
@@ -352,17 +387,24 @@ bool acts_unseen(const display_window* dwin, int key)
 
 } // namespace
 
+bool quit_asked_unseen = false;
+
 int display_getch(display_window* dwin)
 {
+    quit_asked_unseen = false;
     for (;;) {
         const int key = read_translated_key(dwin);
         // No more input (the terminal is gone): leave whatever asks.
         if (key == ERR)
             return DK_ESCAPE;
         if (key == KEY_RESIZE)
-            display_windows_fit_screen();
-        if (!display_notice_shown() || acts_unseen(dwin, key))
+            display_screen_resized();
+        if (!display_notice_shown())
             return key;
+        if (acts_unseen(dwin, key)) {
+            quit_asked_unseen = key == DK_CTRL('q');
+            return key;
+        }
     }
 }
 

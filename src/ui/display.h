@@ -117,7 +117,12 @@ display_mouse display_last_mouse();
 position display_get_mouse_position(display_mouse_mask mask, int z);
 
 // Dialogues.
-int display_show_message(const char* title, const std::string& message, int indent);
+// Which keys close a message window: any key that neither scrolls nor moves it (Space
+// pages until the end is shown), or only Escape, Enter and Space.
+enum display_close_keys { DC_ANY_KEY, DC_CONFIRM };
+// Returns the key that closed the window.
+int display_show_message(const char* title, const std::string& message, int indent,
+                         display_close_keys close = DC_ANY_KEY);
 int display_show_history(const message_log* log, const char* title);
 display_window_ptr display_popup(int x1, int y1, int width, const char* title, const std::string& msg, int indent);
 int display_menu(const char* title, const char* message, const std::vector<std::string>& options,

@@ -46,7 +46,8 @@ const ask_table screen_table = {
     [](const char* title, player* p, spell_t type, spell_filter filter) {
         return display_spell_select(title, p, type, filter);
     },
-    [](const char* title, const std::string& text) { display_show_message(title, text, 0); },
+    // The game's texts (endings among them) are not lost to keys still typed for the game.
+    [](const char* title, const std::string& text) { display_show_message(title, text, 0, DC_CONFIRM); },
     [](const std::string& text) { notice = display_popup(2, 2, 40, nullptr, text, 0); },
     [] { notice.reset(); },
     [] {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cwctype>
 #include <string>
 
 #include "core/assert.h"
@@ -134,34 +135,51 @@ int markup_hotkey(std::string_view str)
     return hotkey;
 }
 
-int display_show_message(const char* title, const std::string& message, int indent)
+namespace {
+
+// A message window's text wrapped for the screen and the window that holds it.
+struct message_layout {
+    text lines;
+    // The colour in force at the start of every line, so a scrolled view keeps it.
+    std::vector<attr_t> start_attr;
+    int width;
+    int height;
+};
+
+message_layout layout_message(const char* title, const std::string& message, int indent)
 {
-    int width = std::max(std::min(COLS - 4, DISPLAY_WINDOW_MAX_WIDTH), 5);
-    const text lines = markup_wrap(message, width - 4, indent);
+    message_layout m;
+    m.width = std::max(std::min(COLS - 4, DISPLAY_WINDOW_MAX_WIDTH), 5);
+    m.lines = markup_wrap(message, m.width - 4, indent);
     // Narrower for short texts, but never so narrow that the title is cut to
     // nothing: a window shrunk to a one-word message would lose its title,
     // which says what the message is about.
     const int title_room = title ? text_columns(title) + 10 : 0;
-    width = std::min(width, std::max(text_width(lines) + 4, title_room));
-    width = std::max(width, 5);
-    const int height = std::clamp(static_cast<int>(lines.size()) + 2, 3, std::max(LINES - 3, 3));
-    display_window_ptr dwin = display_window_new(DISPLAY_CENTRED, DISPLAY_CENTRED, width, height, title);
+    m.width = std::max(std::min(m.width, std::max(text_width(m.lines) + 4, title_room)), 5);
+    m.height = std::clamp(static_cast<int>(m.lines.size()) + 2, 3, std::max(LINES - 3, 3));
+    m.start_attr.assign(m.lines.size() + 1, NO_ATTR);
+    for (std::size_t i = 0; i < m.lines.size(); i++)
+        m.start_attr[i + 1] = markup_attr_after(text_attr(), m.start_attr[i], WHITE_2, m.lines[i]);
+    return m;
+}
 
-    // The colour in force at the start of every line, so a scrolled view keeps it.
-    std::vector<attr_t> start_attr(lines.size() + 1, NO_ATTR);
-    for (std::size_t i = 0; i < lines.size(); i++)
-        start_attr[i + 1] = markup_attr_after(text_attr(), start_attr[i], WHITE_2, lines[i]);
+} // namespace
 
-    const int total = static_cast<int>(lines.size());
+int display_show_message(const char* title, const std::string& message, int indent, display_close_keys close)
+{
+    message_layout m = layout_message(title, message, indent);
+    display_window_ptr dwin = display_window_new(DISPLAY_CENTRED, DISPLAY_CENTRED, m.width, m.height, title);
+
     int offset = 0;
     for (;;) {
+        const int total = static_cast<int>(m.lines.size());
         const int visible = std::max(dwin->height - 2, 1);
         offset = std::clamp(offset, 0, std::max(total - visible, 0));
         for (int row = 0; row < visible; row++) {
             const int line = offset + row;
             if (line < total)
-                print_line(dwin.get(), row + 1, 2, dwin->width - 1, start_attr[static_cast<std::size_t>(line)],
-                           lines[static_cast<std::size_t>(line)]);
+                print_line(dwin.get(), row + 1, 2, dwin->width - 1, m.start_attr[static_cast<std::size_t>(line)],
+                           m.lines[static_cast<std::size_t>(line)]);
             else
                 clear_row(dwin.get(), row + 1);
         }
@@ -169,6 +187,10 @@ int display_show_message(const char* title, const std::string& message, int inde
         display_draw();
 
         const int key = display_scroll_getch(dwin.get(), true);
+        if (key == KEY_RESIZE) {
+            m = layout_message(title, message, indent);
+            display_window_resize(dwin.get(), DISPLAY_CENTRED, DISPLAY_CENTRED, m.width, m.height);
+        }
         if (is_down_key(key))
             offset++;
         else if (is_up_key(key))
@@ -181,7 +203,11 @@ int display_show_message(const char* title, const std::string& message, int inde
             offset += std::max(visible - 1, 1);
         else if (key == DK_CTRL('u') || key == '9' || key == KEY_PPAGE || key == KEY_A3)
             offset = offset < visible + 2 ? 0 : offset - visible;
-        else if (!display_window_move(dwin.get(), key))
+        else if (key == ' ' && close == DC_ANY_KEY && offset + visible < total)
+            offset += std::max(visible - 1, 1);
+        else if (display_window_move(dwin.get(), key))
+            continue;
+        else if (close == DC_ANY_KEY || key == ' ' || key == DK_ESCAPE || display_is_enter(key))
             return key;
     }
 }
@@ -201,6 +227,26 @@ int display_show_history(const message_log* log, const char* title)
     return display_show_message(title, text, digits + 2);
 }
 
+namespace {
+
+// The lines of a pop-up's text for its width.
+text popup_lines(const std::string& msg, int width, int indent)
+{
+    return markup_wrap(msg, width - 4, indent);
+}
+
+// The text of a pop-up; one that would hide the newest message line shows that line first.
+std::string popup_text(int y1, int height, const std::string& msg)
+{
+    const int newest = display_newest_message_row();
+    if (newest < 0 || y1 > newest || y1 + height <= newest)
+        return msg;
+    const std::string hidden = display_screen_row(newest);
+    return hidden.empty() ? msg : "`EMPH`" + markup_escape(str_strip(hidden)) + "`end`\n" + msg;
+}
+
+} // namespace
+
 display_window_ptr display_popup(int x1, int y1, int width, const char* title, const std::string& msg, int indent)
 {
     const int room = COLS - x1;
@@ -215,12 +261,15 @@ display_window_ptr display_popup(int x1, int y1, int width, const char* title, c
         width = len > room - 5 ? room - 5 : len + 4;
     }
     width = std::max(width, 5);
-    const text lines = markup_wrap(msg, width - 4, indent);
-    const int height = std::max(std::min(static_cast<int>(lines.size()) + 2, LINES - y1), 3);
+    const auto height_for = [&](const std::string& text) {
+        return std::max(std::min(static_cast<int>(popup_lines(text, width, indent).size()) + 2, LINES - y1), 3);
+    };
+    const std::string shown = popup_text(y1, height_for(msg), msg);
 
-    display_window_ptr dwin = display_window_new(x1, y1, width, height, title);
+    display_window_ptr dwin = display_window_new(x1, y1, width, height_for(shown), title);
     dwin->closable = false;
-    dwin->repaint = [lines](display_window* w) {
+    dwin->repaint = [shown, indent](display_window* w) {
+        const text lines = popup_lines(shown, w->width, indent);
         attr_t attr = NO_ATTR;
         for (int row = 0; row < static_cast<int>(lines.size()) && row < w->height - 2; row++)
             attr = print_line(w, row + 1, 2, w->width - 1, attr, lines[static_cast<std::size_t>(row)]);
@@ -342,8 +391,7 @@ void draw_menu(display_window* dwin, const menu_layout& m, const menu_state& s, 
                                       lines[static_cast<std::size_t>(row)]);
         }
     }
-    if (n > m.option_rows)
-        display_window_scrollbar(dwin, s.top, m.option_rows, n);
+    display_window_scrollbar(dwin, s.top, m.option_rows, n);
 }
 
 // The option under a left click, or -1.
@@ -380,7 +428,7 @@ int display_menu_at(int anchor_x, int anchor_y, const char* title, const char* m
         hotkeys.push_back(option_hotkey(trimmed_options.back()));
     }
     const bool with_details = !details.empty();
-    const menu_layout m = layout_menu(message, trimmed_options, details);
+    menu_layout m = layout_menu(message, trimmed_options, details);
 
     menu_state s{trimmed_options, disabled, {}, 0, 0};
     for (const auto& option : trimmed_options)
@@ -398,6 +446,7 @@ int display_menu_at(int anchor_x, int anchor_y, const char* title, const char* m
     display_window_ptr dwin = display_window_new(x, y, m.width, m.height, title);
 
     for (;;) {
+        s.top = std::min(s.top, std::max(n - m.option_rows, 0));
         if (s.selected < s.top)
             s.top = s.selected;
         if (s.selected >= s.top + m.option_rows)
@@ -411,6 +460,10 @@ int display_menu_at(int anchor_x, int anchor_y, const char* title, const char* m
                 return s.selected;
         } else if (key == DK_ESCAPE) {
             return -1;
+        } else if (key == KEY_RESIZE) {
+            m = layout_menu(message, trimmed_options, details);
+            display_window_resize(dwin.get(), x, y, m.width, m.height);
+            display_window_move(dwin.get(), key);
         } else if (key == KEY_DOWN || key == DK_C2) {
             s.selected = (s.selected + 1) % n;
         } else if (key == KEY_UP || key == DK_A2) {
@@ -453,8 +506,9 @@ bool display_get_yesno(const char* question, const char* title, const char* yes,
 
 namespace {
 
-// The one-line editor of text and number input: a field of max_len characters
-// with a cursor, in insert or overwrite mode.
+// The one-line editor of text and number input: a field of max_len columns
+// with a cursor, in insert or overwrite mode. A selected text (all of it) is
+// replaced by what is typed and removed by Backspace or Delete.
 struct line_editor {
     enum outcome { EDITED, REFUSED, OTHER };
 
@@ -462,45 +516,70 @@ struct line_editor {
     std::size_t max_len;
     bool insert;
     std::size_t cursor;
+    bool selected = false;
 
     line_editor(std::string_view value, int limit, bool insert_mode)
         : text(decode_utf8_text(value)), max_len(static_cast<std::size_t>(std::max(limit, 1))), insert(insert_mode)
     {
-        if (text.size() > max_len)
-            text.resize(max_len);
+        while (columns(text) > max_len)
+            text.pop_back();
         cursor = text.size();
+    }
+
+    static std::size_t columns(const std::u32string& str)
+    {
+        return static_cast<std::size_t>(text_columns(encode_utf8(str)));
     }
 
     std::string value() const { return encode_utf8(text); }
 
-    // Editing and cursor keys; typed characters when typeable says so.
-    outcome edit(int key, bool (*typeable)(int key))
+    void replace(std::u32string with)
     {
-        if (display_is_backspace(key)) {
-            if (cursor > 0)
-                text.erase(--cursor, 1);
-            return EDITED;
-        }
+        text = std::move(with);
+        cursor = text.size();
+        selected = false;
+    }
+
+    // Editing and cursor keys; typed characters when typeable says so.
+    outcome edit(int key, bool (*typeable)(char32_t c))
+    {
+        if (display_is_backspace(key) || key == KEY_DC)
+            return erase(display_is_backspace(key));
         switch (key) {
-        case KEY_DC:
-            if (cursor < text.size())
-                text.erase(cursor, 1);
-            return EDITED;
-        case KEY_LEFT: cursor -= cursor > 0 ? 1 : 0; return EDITED;
-        case KEY_RIGHT: cursor += cursor < text.size() ? 1 : 0; return EDITED;
-        case KEY_HOME: cursor = 0; return EDITED;
-        case KEY_END: cursor = text.size(); return EDITED;
+        case KEY_LEFT: selected = false; cursor -= cursor > 0 ? 1 : 0; return EDITED;
+        case KEY_RIGHT: selected = false; cursor += cursor < text.size() ? 1 : 0; return EDITED;
+        case KEY_HOME: selected = false; cursor = 0; return EDITED;
+        case KEY_END: selected = false; cursor = text.size(); return EDITED;
         case KEY_IC: insert = !insert; return EDITED;
         default: break;
         }
-        if (!typeable(key))
-            return OTHER;
-        if (!insert && cursor < text.size())
-            text[cursor++] = static_cast<char32_t>(key);
-        else if (text.size() < max_len)
-            text.insert(cursor++, 1, static_cast<char32_t>(key));
+        return key >= 0 && typeable(static_cast<char32_t>(key)) ? type(static_cast<char32_t>(key)) : OTHER;
+    }
+
+    outcome erase(bool before)
+    {
+        if (selected)
+            replace({});
+        else if (before && cursor > 0)
+            text.erase(--cursor, 1);
+        else if (!before && cursor < text.size())
+            text.erase(cursor, 1);
+        return EDITED;
+    }
+
+    outcome type(char32_t c)
+    {
+        std::u32string changed = selected ? std::u32string() : text;
+        std::size_t at = selected ? 0 : cursor;
+        if (!insert && at < changed.size())
+            changed[at] = c;
         else
+            changed.insert(at, 1, c);
+        if (columns(changed) > max_len)
             return REFUSED;
+        text = std::move(changed);
+        cursor = at + 1;
+        selected = false;
         return EDITED;
     }
 
@@ -511,77 +590,132 @@ struct line_editor {
         const int x = ev.x - dwin->x1 - col;
         if (!mouse_left_pressed(ev) || ev.y != dwin->y1 + row || x < 0 || x > static_cast<int>(max_len))
             return false;
-        cursor = std::min(static_cast<std::size_t>(x), text.size());
+        selected = false;
+        cursor = 0;
+        while (cursor < text.size() && static_cast<int>(columns(text.substr(0, cursor + 1))) <= x)
+            cursor++;
         return true;
     }
 
     // The field, one cell wider than the text may grow, with the terminal's cursor in it.
     void draw(display_window* dwin, int row, int col) const
     {
-        wprint_plain(dwin->window, row, col, colour_attr(GREY50_2), text_pad(value(), static_cast<int>(max_len) + 1));
-        wmove(dwin->window, row, col + text_columns(encode_utf8(text.substr(0, cursor))));
+        const attr_t field = colour_attr(GREY50_2);
+        wprint_plain(dwin->window, row, col, field, text_pad("", static_cast<int>(max_len) + 1));
+        wprint_plain(dwin->window, row, col, selected ? field | A_REVERSE : field, value());
+        wmove(dwin->window, row, col + static_cast<int>(columns(text.substr(0, cursor))));
         curs_set(insert ? 1 : 2);
     }
 };
 
-bool typeable_text(int key)
+bool typeable_text(char32_t c)
 {
-    return key >= 0x20 && key < 0x7F;
+    return c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0) && c != 0xFFFD && c <= 0x10FFFF
+           && std::iswprint(static_cast<wint_t>(c));
 }
 
-bool typeable_digit(int key)
+bool typeable_digit(char32_t c)
 {
-    return key >= '0' && key <= '9';
+    return c >= '0' && c <= '9';
+}
+
+// A key, or the character whose first UTF-8 byte it is, put together from the
+// bytes that follow it; a broken sequence gives U+FFFD, which nothing types.
+int read_character(display_window* dwin, int key)
+{
+    const int length = key >= 0xC2 && key <= 0xDF ? 2 : key >= 0xE0 && key <= 0xEF ? 3 : key >= 0xF0 && key <= 0xF4 ? 4 : 0;
+    if (length == 0)
+        return key >= 0x80 && key <= 0xFF ? 0xFFFD : key;
+    std::string bytes(1, static_cast<char>(key));
+    for (int i = 1; i < length; i++) {
+        const int next = display_read_key(dwin->window, 0);
+        if (next < 0x80 || next > 0xBF) {
+            if (next != ERR)
+                ungetch(next);
+            return 0xFFFD;
+        }
+        bytes += static_cast<char>(next);
+    }
+    std::size_t i = 0;
+    return static_cast<int>(utf8_decode(bytes, i));
+}
+
+} // namespace
+
+namespace {
+
+struct text_input_layout {
+    text lines; // the caption
+    int max_len;
+    int width;
+    int height;
+    int field_row;
+    int field_col;
+};
+
+text_input_layout layout_text_input(const char* caption, int max_len)
+{
+    text_input_layout t;
+    if (COLS - 4 < max_len + 5)
+        max_len = COLS - 9;
+    max_len = std::max(max_len, 1);
+    const int caption_len = caption ? visible_columns(caption) : 0;
+    if (caption_len + max_len + 5 <= COLS - 4)
+        t.width = caption_len + max_len + 6;
+    else if (caption_len + 5 <= COLS - 4)
+        t.width = std::max(caption_len, max_len) + 5;
+    else
+        t.width = COLS - 9;
+    t.width = std::max(t.width, 6);
+
+    if (caption)
+        t.lines = markup_wrap(caption, t.width - 5, 0);
+    const int caption_rows = static_cast<int>(t.lines.size());
+    t.field_col = t.lines.empty() ? 2 : visible_columns(t.lines.back()) + 3;
+    const bool own_row = t.lines.empty() || t.width < max_len + t.field_col + 2;
+    if (own_row)
+        t.field_col = 2;
+    t.field_row = own_row ? caption_rows + 1 : caption_rows;
+    // The field always fits into the window, also on a narrow screen.
+    t.max_len = std::clamp(max_len, 1, std::max(std::min(t.width, COLS) - t.field_col - 2, 1));
+    t.height = caption_rows + (own_row ? 3 : 2);
+    return t;
 }
 
 } // namespace
 
 std::optional<std::string> display_get_string(const char* title, const char* caption, const char* value, int max_len)
 {
-    if (COLS - 4 < max_len + 5)
-        max_len = COLS - 9;
-    max_len = std::max(max_len, 1);
-    const int caption_len = caption ? visible_columns(caption) : 0;
-    int width;
-    if (caption_len + max_len + 5 <= COLS - 4)
-        width = caption_len + max_len + 6;
-    else if (caption_len + 5 <= COLS - 4)
-        width = std::max(caption_len, max_len) + 5;
-    else
-        width = COLS - 9;
-    width = std::max(width, 6);
-
-    const text lines = caption ? markup_wrap(caption, width - 5, 0) : text{};
-    const int caption_rows = static_cast<int>(lines.size());
-    int field_col = lines.empty() ? 2 : visible_columns(lines.back()) + 3;
-    const bool own_row = lines.empty() || width < max_len + field_col + 2;
-    if (own_row)
-        field_col = 2;
-    const int field_row = own_row ? caption_rows + 1 : caption_rows;
-    // The field always fits into the window, also on a narrow screen.
-    max_len = std::clamp(max_len, 1, std::max(std::min(width, COLS) - field_col - 2, 1));
-    const int height = caption_rows + (own_row ? 3 : 2);
-
-    display_window_ptr dwin = display_window_new(DISPLAY_CENTRED, DISPLAY_CENTRED, width, height, title);
-    line_editor editor(value ? value : "", max_len, true);
+    text_input_layout t = layout_text_input(caption, max_len);
+    display_window_ptr dwin = display_window_new(DISPLAY_CENTRED, DISPLAY_CENTRED, t.width, t.height, title);
+    line_editor editor(value ? value : "", t.max_len, true);
     const cursor_guard hide_cursor_at_end;
 
     for (;;) {
         attr_t attr = NO_ATTR;
-        for (int i = 0; i < caption_rows; i++)
-            attr = print_line(dwin.get(), i + 1, 2, dwin->width - 1, attr, lines[static_cast<std::size_t>(i)]);
-        editor.draw(dwin.get(), field_row, field_col);
+        for (int i = 0; i < static_cast<int>(t.lines.size()); i++)
+            attr = print_line(dwin.get(), i + 1, 2, dwin->width - 1, attr, t.lines[static_cast<std::size_t>(i)]);
+        editor.draw(dwin.get(), t.field_row, t.field_col);
         display_draw_with_cursor(dwin.get());
 
-        const int key = display_getch(dwin.get());
+        const int key = read_character(dwin.get(), display_getch(dwin.get()));
         if (display_is_enter(key))
             break;
         if (key == DK_ESCAPE)
             return std::nullopt;
+        if (key == KEY_RESIZE) {
+            // What was typed stays, also when the field is narrower for a while.
+            t = layout_text_input(caption, max_len);
+            editor.max_len = static_cast<std::size_t>(t.max_len);
+            display_window_resize(dwin.get(), DISPLAY_CENTRED, DISPLAY_CENTRED, t.width, t.height);
+            display_window_move(dwin.get(), key);
+            continue;
+        }
         const line_editor::outcome result = editor.edit(key, typeable_text);
         if (result == line_editor::REFUSED)
             beep();
-        else if (result == line_editor::OTHER && !(key == KEY_MOUSE && editor.click(dwin.get(), field_row, field_col))
+        else if (result == line_editor::OTHER
+                 && !(key == KEY_MOUSE && editor.click(dwin.get(), t.field_row, t.field_col))
                  && !display_window_move(dwin.get(), key))
             beep();
     }
@@ -590,35 +724,57 @@ std::optional<std::string> display_get_string(const char* title, const char* cap
     return editor.value();
 }
 
+namespace {
+
+struct count_layout {
+    text lines; // the caption
+    int width;
+    int height;
+    int field_row;
+    int field_col;
+    int ok_row;
+    int ok_col;
+};
+
+count_layout layout_count(const char* caption, const std::string& ok)
+{
+    count_layout c;
+    const int caption_len = caption ? visible_columns(caption) : 0;
+    c.width = std::max(std::min(caption_len + 13, COLS - 4), 13);
+    if (caption)
+        c.lines = markup_wrap(caption, std::max(c.width - 13, 1), 0);
+    if (c.lines.empty())
+        c.lines.emplace_back();
+    c.field_row = static_cast<int>(c.lines.size());
+    c.field_col = c.width - 10;
+    c.ok_row = c.field_row + 2;
+    c.ok_col = std::max((c.width - text_columns(ok)) / 2, 1);
+    c.height = c.field_row + 4;
+    return c;
+}
+
+} // namespace
+
 int display_get_count(const char* caption, int value)
 {
     constexpr int MAX_DIGITS = 7;
     constexpr int MAX_COUNT = 9999999;
-    const int caption_len = caption ? visible_columns(caption) : 0;
-    const int width = std::max(std::min(caption_len + 13, COLS - 4), 13);
-    text lines = caption ? markup_wrap(caption, std::max(width - 13, 1), 0) : text{};
-    if (lines.empty())
-        lines.emplace_back();
-    const int field_row = static_cast<int>(lines.size());
-    const int field_col = width - 10;
-    const int ok_row = field_row + 2;
     const std::string ok = strf(" %s ", _("OK"));
-    const int ok_col = std::max((width - text_columns(ok)) / 2, 1);
-    const int height = field_row + 4;
-
-    display_window_ptr dwin = display_window_new(DISPLAY_CENTRED, DISPLAY_CENTRED, width, height, nullptr);
+    count_layout c = layout_count(caption, ok);
+    display_window_ptr dwin = display_window_new(DISPLAY_CENTRED, DISPLAY_CENTRED, c.width, c.height, nullptr);
     value = std::clamp(value, 0, MAX_COUNT);
-    line_editor editor(std::to_string(value), MAX_DIGITS, false);
-    editor.cursor = 0;
+    // The number offered is selected: typing replaces it, Backspace removes it.
+    line_editor editor(std::to_string(value), MAX_DIGITS, true);
+    editor.selected = true;
     const auto number = [&] { return editor.text.empty() ? 0 : std::stoi(editor.value()); };
     const cursor_guard hide_cursor_at_end;
 
     for (;;) {
         attr_t attr = NO_ATTR;
-        for (int i = 0; i < field_row; i++)
-            attr = print_line(dwin.get(), i + 1, 2, field_col - 1, attr, lines[static_cast<std::size_t>(i)]);
-        wprint_plain(dwin->window, ok_row, ok_col, colour_attr(MAGENTA_2), ok);
-        editor.draw(dwin.get(), field_row, field_col);
+        for (int i = 0; i < c.field_row; i++)
+            attr = print_line(dwin.get(), i + 1, 2, c.field_col - 1, attr, c.lines[static_cast<std::size_t>(i)]);
+        wprint_plain(dwin->window, c.ok_row, c.ok_col, colour_attr(MAGENTA_2), ok);
+        editor.draw(dwin.get(), c.field_row, c.field_col);
         display_draw_with_cursor(dwin.get());
 
         const int key = keypad_digit(display_getch(dwin.get()));
@@ -628,6 +784,12 @@ int display_get_count(const char* caption, int value)
             return 0;
         if (key == 'd' || key == 'g' || key == 'p' || key == 'y')
             return value;
+        if (key == KEY_RESIZE) {
+            c = layout_count(caption, ok);
+            display_window_resize(dwin.get(), DISPLAY_CENTRED, DISPLAY_CENTRED, c.width, c.height);
+            display_window_move(dwin.get(), key);
+            continue;
+        }
         const line_editor::outcome result = editor.edit(key, typeable_digit);
         if (result == line_editor::EDITED)
             continue;
@@ -640,13 +802,12 @@ int display_get_count(const char* caption, int value)
             const int row = ev.y - dwin->y1, col = ev.x - dwin->x1;
             if (ev.bstate & (BUTTON4_PRESSED | BUTTON5_PRESSED)) {
                 const int changed = number() + ((ev.bstate & BUTTON4_PRESSED) ? 1 : -1);
-                editor.text = decode_utf8_text(std::to_string(std::clamp(changed, 0, MAX_COUNT)));
-                editor.cursor = editor.text.size();
+                editor.replace(decode_utf8_text(std::to_string(std::clamp(changed, 0, MAX_COUNT))));
                 continue;
             }
-            if (mouse_left_pressed(ev) && row == ok_row && col >= ok_col && col < ok_col + text_columns(ok))
+            if (mouse_left_pressed(ev) && row == c.ok_row && col >= c.ok_col && col < c.ok_col + text_columns(ok))
                 break;
-            if (editor.click(dwin.get(), field_row, field_col))
+            if (editor.click(dwin.get(), c.field_row, c.field_col))
                 continue;
         }
         if (!display_window_move(dwin.get(), key))

@@ -44,7 +44,7 @@ struct display_window {
     int want_y = 0;
     int want_width = 0;
     int want_height = 0;
-    // Opened over the small-screen notice (the quit question): it answers its own keys.
+    // Opened over the small-screen notice by the quit key: it answers its own keys.
     bool over_notice = false;
     // Draws content that the owner does not draw again after every key.
     std::function<void(display_window*)> repaint;
@@ -84,11 +84,26 @@ extern void (*display_before_key)();
 using display_clock_fn = std::chrono::steady_clock::time_point (*)();
 extern display_clock_fn display_clock;
 
-// Whether the main screen shows the notice that the terminal is too small;
-// until it grows, only resizing and the quit key act.
+// Whether the screen shows the notice that the terminal is too small; until
+// it grows, only resizing and the quit key act.
 bool display_notice_shown();
+// Whether the last key was the quit key, read while the notice was shown: the
+// question it opens is shown over the notice and answers its keys.
+extern bool quit_asked_unseen;
+// Puts the notice above the windows while the terminal is too small, or hides it.
+void display_notice_place();
+// Frees the notice's window when the screen closes.
+void display_notice_release();
+// The screen row of the newest message line beneath the windows, or -1 without one.
+int display_newest_message_row();
+// The text shown in a row of the main screen, trailing blanks cut.
+std::string display_screen_row(int row);
 // Gives every window its own size again within the screen and places it anew.
 void display_windows_fit_screen();
+// After the terminal changed its size: windows fitted, everything drawn afresh.
+void display_screen_resized();
+// Gives a window another size and place (as display_window_new takes them), its frame redrawn.
+void display_window_resize(display_window* dwin, int x1, int y1, int width, int height);
 
 // A key from win (or the screen) as the terminal sent it, without translations;
 // ERR when timeout_ms (when not negative) passes without input.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cwchar>
 #include <string>
 
 #include "combat/effects.h"
@@ -29,7 +30,9 @@ constexpr int MIN_ROWS = MESSAGE_ROW + 1;
 
 constexpr attr_t NO_ATTR = static_cast<attr_t>(COLOURLESS);
 
-bool notice_shown = false;
+// The notice that the terminal is too small: above every window but those opened over it.
+WINDOW* notice_window = nullptr;
+PANEL* notice_panel = nullptr;
 
 void put_glyph(int y, int x, wchar_t glyph, attr_t attr)
 {
@@ -83,14 +86,15 @@ bool screen_too_small()
     return COLS < MIN_COLS || LINES < MIN_ROWS;
 }
 
-void paint_size_notice()
+void paint_size_notice(WINDOW* win)
 {
-    werase(stdscr);
+    wbkgd(win, ' ' | colour_attr(SILVER_SAND));
+    werase(win);
     const std::string notice = strf(_("Please enlarge the terminal to at least %d x %d characters (now %d x %d)."),
                                     MIN_COLS, MIN_ROWS, COLS, LINES);
     const auto lines = text_wrap(notice, std::max(COLS - 2, 1), 0);
     for (std::size_t i = 0; i < lines.size() && static_cast<int>(i) < LINES; i++)
-        print_at(static_cast<int>(i), 1, colour_attr(WHITE), lines[i]);
+        wprint_plain(win, static_cast<int>(i), 1, colour_attr(WHITE), lines[i]);
 }
 
 void paint_frame()
@@ -328,9 +332,8 @@ void display_paint_screen(player* p)
     // A game still being made has no player on a map yet.
     if (!display_available() || !morvu || !p || !pos_valid(p->pos))
         return;
-    notice_shown = screen_too_small();
-    if (notice_shown) {
-        paint_size_notice();
+    // The notice covers the screen; the map is painted once there is room for it.
+    if (screen_too_small()) {
         display_draw();
         return;
     }
@@ -345,7 +348,67 @@ void display_paint_screen(player* p)
 
 bool display_notice_shown()
 {
-    return notice_shown && display_available() && morvu;
+    return display_available() && screen_too_small();
+}
+
+int display_newest_message_row()
+{
+    const bool game_shown = morvu && morvu->p && pos_valid(morvu->p->pos) && !display_notice_shown();
+    return game_shown && display_available() && LINES > MESSAGE_ROW ? MESSAGE_ROW : -1;
+}
+
+std::string display_screen_row(int row)
+{
+    std::string text;
+    if (!display_available() || row < 0 || row >= LINES)
+        return text;
+    for (int x = 0; x < COLS; x++) {
+        cchar_t cell;
+        wchar_t wch[CCHARW_MAX + 1] = {};
+        attr_t attrs;
+        short pair;
+        if (mvwin_wch(stdscr, row, x, &cell) != OK || getcchar(&cell, wch, &attrs, &pair, nullptr) == ERR)
+            break;
+        for (const wchar_t* c = wch; *c; c++)
+            utf8_append(text, static_cast<char32_t>(*c));
+        if (wch[0] && wcwidth(wch[0]) == 2)
+            x++;
+    }
+    const std::size_t end = text.find_last_not_of(' ');
+    text.resize(end == std::string::npos ? 0 : end + 1);
+    return text;
+}
+
+void display_notice_place()
+{
+    if (!display_notice_shown()) {
+        if (notice_panel)
+            hide_panel(notice_panel);
+        return;
+    }
+    if (!notice_window) {
+        notice_window = newwin(LINES, COLS, 0, 0);
+        notice_panel = new_panel(notice_window);
+    } else if (getmaxy(notice_window) != LINES || getmaxx(notice_window) != COLS) {
+        wresize(notice_window, LINES, COLS);
+        replace_panel(notice_panel, notice_window);
+    }
+    paint_size_notice(notice_window);
+    top_panel(notice_panel);
+    for (display_window* dwin : windows)
+        if (dwin->over_notice && dwin->panel)
+            top_panel(dwin->panel);
+    touchwin(notice_window);
+}
+
+void display_notice_release()
+{
+    if (notice_panel)
+        del_panel(notice_panel);
+    if (notice_window)
+        delwin(notice_window);
+    notice_panel = nullptr;
+    notice_window = nullptr;
 }
 
 void display_clear()
@@ -353,6 +416,8 @@ void display_clear()
     if (!display_available())
         return;
     werase(stdscr);
+    // Drawn afresh: the terminal may show what curses does not know of (after a resize).
+    clearok(curscr, TRUE);
     display_draw();
 }
 

@@ -126,6 +126,16 @@ int window_start(int want, int size, int screen)
     return std::clamp(start, 0, std::max(screen - size, 0));
 }
 
+// The first row of a window: one centred on the game's screen keeps above the
+// newest message line when it fits there, so that a question does not hide what it is about.
+int window_top(int want, int height)
+{
+    const int newest = display_newest_message_row();
+    if (want == DISPLAY_CENTRED && newest >= 0 && height <= newest)
+        return window_start(want, height, newest);
+    return window_start(want, height, LINES);
+}
+
 // The asked size within the screen.
 int window_extent(int want, int screen)
 {
@@ -148,7 +158,7 @@ void fit_window(display_window* dwin)
     }
     dwin->width = width;
     dwin->height = height;
-    move_panel(dwin->panel, window_start(dwin->want_y, height, LINES), window_start(dwin->want_x, width, COLS));
+    move_panel(dwin->panel, window_top(dwin->want_y, height), window_start(dwin->want_x, width, COLS));
     getbegyx(dwin->window, dwin->y1, dwin->x1);
     window_draw_frame(dwin);
     if (dwin->repaint)
@@ -282,7 +292,7 @@ display_window_ptr display_window_new(int x1, int y1, int width, int height, con
     dwin->width = window_extent(width, COLS);
     dwin->height = window_extent(height, LINES);
     dwin->x1 = window_start(x1, dwin->width, COLS);
-    dwin->y1 = window_start(y1, dwin->height, LINES);
+    dwin->y1 = window_top(y1, dwin->height);
     if (title)
         dwin->title = title;
 
@@ -295,7 +305,7 @@ display_window_ptr display_window_new(int x1, int y1, int width, int height, con
     window_draw_frame(dwin.get());
     windows.push_back(dwin.get());
     repaint_beneath();
-    dwin->over_notice = display_notice_shown();
+    dwin->over_notice = quit_asked_unseen && display_notice_shown();
     return dwin;
 }
 
@@ -334,6 +344,22 @@ void display_windows_fit_screen()
 {
     for (display_window* dwin : windows)
         fit_window(dwin);
+}
+
+void display_screen_resized()
+{
+    display_windows_fit_screen();
+    clearok(curscr, TRUE);
+    repaint_beneath();
+}
+
+void display_window_resize(display_window* dwin, int x1, int y1, int width, int height)
+{
+    dwin->want_x = x1;
+    dwin->want_y = y1;
+    dwin->want_width = width;
+    dwin->want_height = height;
+    fit_window(dwin);
 }
 
 void display_window_set_destructor(display_window* dwin, void (*destructor)(void*), void* data)
@@ -398,9 +424,7 @@ bool display_window_move(display_window* dwin, int key)
         repaint_beneath();
         return true;
     case KEY_RESIZE:
-        display_windows_fit_screen();
-        clearok(curscr, TRUE);
-        repaint_beneath();
+        display_screen_resized();
         return true;
     case DK_ALT_ENTER:
         display_toggle_fullscreen(true);

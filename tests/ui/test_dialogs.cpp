@@ -197,15 +197,16 @@ TEST(Menu, AnchoredBesideACellAndKeptOnScreen)
 TEST(Menu, LongListsScrollWithTheSelection)
 {
     virtual_terminal::options o;
-    o.lines = 10;
+    o.lines = 21;
     virtual_terminal term(o);
     std::vector<std::string> options;
-    for (char c = 'a'; c <= 'o'; c++)
+    for (char c = 'a'; c <= 'z'; c++)
         options.push_back(strf("`KEY`%c`end`) option %c", c, c));
     term.input({key(KEY_UP), key(KEY_UP), key(DK_ESCAPE)});
     display_menu(nullptr, nullptr, options, {true});
     EXPECT_TRUE(term.snapshots[0].contains("b) option b"));
-    EXPECT_TRUE(term.last().contains("► o) option o ◄"));
+    EXPECT_FALSE(term.snapshots[0].contains("z) option z"));
+    EXPECT_TRUE(term.last().contains("► z) option z ◄"));
     EXPECT_TRUE(term.last().contains("▲"));
 }
 
@@ -259,6 +260,22 @@ TEST(TextInput, LimitEditingAndResult)
     EXPECT_TRUE(term.last().contains("Ros`s")) << "a lone backtick is shown, not taken for mark-up";
 }
 
+TEST(TextInput, AnyPrintableCharacterOfTheLocale)
+{
+    virtual_terminal term;
+    term.keys("Zo\xC3\xA9 \xE6\xBC\xA2\r");
+    EXPECT_EQ(display_get_string("Name", "Your name: ", nullptr, 45), "Zo\xC3\xA9 \xE6\xBC\xA2");
+    EXPECT_TRUE(term.last().contains("Zo\xC3\xA9 \xE6\xBC\xA2"));
+
+    // Broken sequences and control characters are refused; the key after one still counts.
+    term.keys("a\xC3" "b\xA9\x9B\r");
+    EXPECT_EQ(display_get_string("Name", "Your name: ", nullptr, 45), "ab");
+
+    // The limit is in columns: a wide character does not squeeze into the last one.
+    term.keys("ab\xE6\xBC\xA2" "c\r");
+    EXPECT_EQ(display_get_string("Name", "Your name: ", nullptr, 3), "abc");
+}
+
 TEST(TextInput, FieldPlacement)
 {
     virtual_terminal term;
@@ -292,13 +309,17 @@ TEST(CountInput, KeysAndMouse)
         {{key('d')}, 12},
         {{key('n')}, 0},
         {{key(DK_ESCAPE)}, 0},
-        {{key('5'), key('\r')}, 52},             // overwrites from the start
+        {{key('5'), key('\r')}, 5},               // the offered number is selected: a digit replaces it
+        {{key('5'), key('0'), key('\r')}, 50},
+        {{key(127), key('3'), key('\r')}, 3},     // Backspace removes the selection
+        {{key(KEY_DC), key('\r')}, 0},
         {{key(KEY_END), key('3'), key(KEY_ENTER)}, 123},
-        {{key(KEY_IC), key('9'), key('\r')}, 912}, // inserts
-        {{key(KEY_DC), key(KEY_DC), key('\r')}, 0},
+        {{key(KEY_LEFT), key('9'), key('\r')}, 192}, // the arrows move the cursor and insert
+        {{key(KEY_HOME), key('9'), key('\r')}, 912},
         {{key(KEY_END), key(127), key('\r')}, 1},
+        {{key(KEY_HOME), key(KEY_IC), key('4'), key('\r')}, 42}, // overwrites after Insert
         {{mouse(0, 0, BUTTON4_PRESSED), mouse(0, 0, BUTTON4_PRESSED), key('\r')}, 14},
-        {{key(KEY_C3), key('\r')}, 32}, // the keypad's 3 is a digit
+        {{key(KEY_C3), key('\r')}, 3}, // the keypad's 3 is a digit
     };
     for (const auto& c : cases) {
         for (auto it = c.keys.rbegin(); it != c.keys.rend(); ++it)
@@ -316,6 +337,14 @@ TEST(CountInput, KeysAndMouse)
     ASSERT_GE(ok.y, 0);
     EXPECT_EQ(s.at(ok.y, ok.x).pair, pair_of(MAGENTA_2));
     EXPECT_EQ(where(s, "How many?").y + 2, ok.y);
+    term.input({key('\r')});
+    display_get_count("How many? ", 50);
+    const screen_snapshot& offered = term.last();
+    const spot fifty = where(offered, "50");
+    ASSERT_GE(fifty.y, 0);
+    EXPECT_TRUE(offered.at(fifty.y, fifty.x).attrs & A_REVERSE) << "the offered number shows as selected";
+    EXPECT_TRUE(offered.at(fifty.y, fifty.x + 1).attrs & A_REVERSE);
+
     term.input({key(KEY_END), key('4'), press(ok.x + 1, ok.y)});
     EXPECT_EQ(display_get_count("How many? ", 7), 74) << "a click on OK accepts";
 }
@@ -366,7 +395,8 @@ TEST(Compass, KeysAndClicks)
     EXPECT_EQ(display_get_direction(nullptr, "Where?"), GD_NE);
 }
 
-// Every dialogue on terminals from the smallest to the usual size.
+// Every dialogue on terminals from the smallest to the usual size. Below the game's
+// size the keys are held back under the notice, and each dialogue ends with the input.
 TEST(SmallTerminal, EveryDialogueOpensAndCloses)
 {
     struct size {
@@ -377,6 +407,7 @@ TEST(SmallTerminal, EveryDialogueOpensAndCloses)
     for (const size sz : {size{24, 80}, size{12, 30}, size{6, 12}, size{3, 5}, size{1, 1}}) {
         SCOPED_TRACE(strf("%dx%d", sz.lines, sz.cols));
         resize_term(sz.lines, sz.cols);
+        const bool plays = sz.lines >= 21 && sz.cols >= 78;
         auto log = log_new();
         log_add_entry(log.get(), "%s", "A message of the current turn.");
 
@@ -388,17 +419,17 @@ TEST(SmallTerminal, EveryDialogueOpensAndCloses)
         EXPECT_LE(popup->x1 + popup->width, sz.cols);
         popup.reset();
         term.input({key(KEY_DOWN), key(KEY_DOWN), key('\r')});
-        EXPECT_EQ(display_menu("Menu", "Choose an option from this list", actions, {}, {"d1", "d2", "d3"}), 2);
+        EXPECT_EQ(display_menu("Menu", "Choose an option from this list", actions, {}, {"d1", "d2", "d3"}), plays ? 2 : -1);
         term.input({key(DK_ESCAPE)});
         EXPECT_EQ(display_menu_at(sz.cols + 5, sz.lines + 5, nullptr, "anchored", actions), -1);
         term.input({key('y')});
-        EXPECT_TRUE(display_get_yesno("Are you sure you want to quit?"));
+        EXPECT_EQ(display_get_yesno("Are you sure you want to quit?"), plays);
         term.keys(std::string(50, 'n') + "\r");
-        EXPECT_TRUE(display_get_string("Name", "What is your name? ", "Bob", 45).has_value());
+        EXPECT_EQ(display_get_string("Name", "What is your name? ", "Bob", 45).has_value(), plays);
         term.input({key('7'), key('\r')});
-        EXPECT_EQ(display_get_count("How many arrows do you want to drop? ", 3), 7);
+        EXPECT_EQ(display_get_count("How many arrows do you want to drop? ", 3), plays ? 7 : 0);
         term.input({key('l')});
-        EXPECT_EQ(display_get_direction("Close", "In which direction?"), GD_EAST);
+        EXPECT_EQ(display_get_direction("Close", "In which direction?"), plays ? GD_EAST : GD_NONE);
         EXPECT_TRUE(windows.empty());
     }
 }

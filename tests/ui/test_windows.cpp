@@ -274,7 +274,17 @@ TEST(Windows, ResizeGivesWindowsTheirOwnSizeAndPlaceAgain)
         EXPECT_EQ(getmaxx(placed->window), std::min(25, c.cols));
         display_draw();
         const screen_snapshot s = virtual_terminal::snapshot();
-        EXPECT_EQ(s.at(c.centred_y + c.centred_h - 1, c.centred_x).ch, "└") << s.dump();
+        if (c.lines >= 21 && c.cols >= 78)
+            EXPECT_EQ(s.at(c.centred_y + c.centred_h - 1, c.centred_x).ch, "└") << s.dump();
+        else
+            EXPECT_TRUE(s.contains("Please")) << "the windows lie under the notice: " << s.dump();
+        cchar_t corner;
+        mvwin_wch(centred->window, c.centred_h - 1, 0, &corner);
+        wchar_t wch[CCHARW_MAX + 1] = {};
+        attr_t attrs;
+        short pair;
+        getcchar(&corner, wch, &attrs, &pair, nullptr);
+        EXPECT_EQ(wch[0], L'└') << "the frame is drawn again in the window";
     }
     EXPECT_TRUE(virtual_terminal::snapshot().contains("kept text")) << "a pop-up draws its text again";
     EXPECT_TRUE(display_window_move(placed.get(), KEY_RESIZE));
