@@ -464,14 +464,16 @@ TEST_F(ItemWindow, RowsAreCutToTheirColumnsOnANarrowScreen)
     inv_add(&inv, item_new(IT_WEAPON, WT_DAGGER));
     p->eq_weapon = sword->oid;
     term->input({key(DK_ESCAPE)});
+    // The notice that the terminal is too small lies over the window: read the window itself.
+    static screen_snapshot s;
+    display_before_key = [] { s = virtual_terminal::snapshot(windows.back()->window); };
     display_inventory("Pack", p, &inv, nullptr, false, false, false, nullptr);
-    const screen_snapshot& s = term->last();
-    // 20 columns from column 2: the letter, 11 columns of name, then the marker.
+    // 20 columns from its border: the letter, 11 columns of name, then the marker.
     ASSERT_GT(text_columns(name(sword)), 11);
     const int row = s.find_row("b) " + text_pad(name(sword), 11) + " * ");
     ASSERT_GE(row, 0) << s.dump();
-    EXPECT_EQ(s.find_col(row, text_pad(name(sword), 11)), 7);
-    EXPECT_EQ(s.at(row, 21).ch, "│");
+    EXPECT_EQ(s.find_col(row, text_pad(name(sword), 11)), 5);
+    EXPECT_EQ(s.at(row, 19).ch, "│");
 }
 
 TEST(AutoPickup, TogglesTypesByGlyphOrClick)

@@ -189,24 +189,25 @@ public:
         write_fd_ = -1;
     }
 
-    // What the terminal shows now.
-    static screen_snapshot snapshot()
+    // What the terminal shows now, or what a window holds, whatever lies above it.
+    static screen_snapshot snapshot(WINDOW* win = curscr)
     {
         screen_snapshot s;
-        for (int y = 0; y < LINES; y++) {
+        const int lines = getmaxy(win), cols = getmaxx(win);
+        for (int y = 0; y < lines; y++) {
             std::vector<screen_cell> row;
-            for (int x = 0; x < COLS; x++) {
+            for (int x = 0; x < cols; x++) {
                 cchar_t cc;
                 wchar_t wch[CCHARW_MAX + 1] = {};
                 attr_t attrs = 0;
                 short pair = 0;
-                mvwin_wch(curscr, y, x, &cc);
+                mvwin_wch(win, y, x, &cc);
                 getcchar(&cc, wch, &attrs, &pair, nullptr);
                 char buffer[MB_LEN_MAX * (CCHARW_MAX + 1)] = {};
                 std::wcstombs(buffer, wch, sizeof buffer - 1);
                 row.push_back({buffer[0] ? buffer : " ", attrs & ~A_COLOR, pair});
                 // A wide character takes the next cell too.
-                if (wch[0] && wcwidth(wch[0]) == 2 && x + 1 < COLS) {
+                if (wch[0] && wcwidth(wch[0]) == 2 && x + 1 < cols) {
                     row.push_back({"", attrs & ~A_COLOR, pair});
                     x++;
                 }
