@@ -223,8 +223,9 @@ TEST_F(MonsterAttack, AMonsterHurtByThePlayerFromAfarKnowsWhereThePlayerIs)
         orc = monster_move(orc);
         ASSERT_NE(orc, nullptr);
         EXPECT_EQ(orc->action, r.notices ? MA_ATTACK : MA_WANDER);
-        if (r.notices)
+        if (r.notices) {
             EXPECT_TRUE(pos_identical(orc->pos, at(19, 8)));
+        }
         monster_destroy(orc);
     }
 }

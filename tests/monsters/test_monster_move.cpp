@@ -306,11 +306,12 @@ TEST_F(MonsterMove, AnArcherKeepsItsDistanceOnlyWithAmmunitionItsWeaponFires)
         {"no ammunition", IT_NONE, AMT_ARROW, true},
         {"sling bullets the bow cannot fire", IT_AMMO, AMT_SBULLET, true},
     };
-    p->hp = p->hp_max = 500;
+    const int full = 500;
+    p->hp = p->hp_max = full;
     p->dexterity = 0;
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
-        p->hp = p->hp_max;
+        p->hp = full;
         monster* elf = place_monster(at(7, 8), MT_ELF, MA_ATTACK);
         item* bow = item_new(IT_WEAPON, WT_BOW);
         inv_add(&elf->inv, bow);
@@ -325,9 +326,9 @@ TEST_F(MonsterMove, AnArcherKeepsItsDistanceOnlyWithAmmunitionItsWeaponFires)
         EXPECT_EQ(pos_adjacent(elf->pos, p->pos), r.closes_in);
         if (r.closes_in) {
             // Next to the player it fights with what it has.
-            for (int t = 0; t < 50 && elf && p->hp == p->hp_max; t++)
+            for (int t = 0; t < 50 && elf && p->hp == full; t++)
                 elf = turns(elf, 1);
-            EXPECT_LT(p->hp, p->hp_max);
+            EXPECT_LT(p->hp, full);
         }
         if (elf)
             monster_destroy(elf);
@@ -336,19 +337,20 @@ TEST_F(MonsterMove, AnArcherKeepsItsDistanceOnlyWithAmmunitionItsWeaponFires)
 
 TEST_F(MonsterMove, AMimicPosesUntilFoundOutAndThenFights)
 {
-    p->hp = p->hp_max = 500;
+    const int full = 500;
+    p->hp = p->hp_max = full;
     p->dexterity = 0;
     monster* mimic = place_monster(at(6, 8), MT_MIMIC, MA_WANDER);
     mimic->unknown = true;
     mimic = turns(mimic, 20);
     EXPECT_EQ(mimic->action, MA_REMAIN);
-    EXPECT_EQ(p->hp, p->hp_max);
+    EXPECT_EQ(p->hp, full);
 
     monster_unknown_set(mimic, false);
     EXPECT_EQ(mimic->action, MA_ATTACK);
-    for (int t = 0; t < 50 && p->hp == p->hp_max; t++)
+    for (int t = 0; t < 50 && p->hp == full; t++)
         mimic = turns(mimic, 1);
-    EXPECT_LT(p->hp, p->hp_max);
+    EXPECT_LT(p->hp, full);
 
     // Found out by a bump that only cleared the mark, it chooses at its next step.
     monster* bumped = place_monster(at(5, 9), MT_MIMIC, MA_REMAIN);
