@@ -161,6 +161,13 @@ int damage_calc(const player* p, const monster* m)
     }
 }
 
+// Blows of average damage that kill a kind of this many hit points: rounded up, at least one.
+static int hits_needed(int hp_max, damage_min_max r)
+{
+    const int twice_avg = r.min_damage + r.max_damage;
+    return std::max(1, (2 * hp_max + twice_avg - 1) / twice_avg);
+}
+
 std::string fighting_stats_text(player* p)
 {
     item* weapon = p->eq_weapon ? game_item_get(morvu, p->eq_weapon) : nullptr;
@@ -200,9 +207,7 @@ std::string fighting_stats_text(player* p)
             text += strf(_("      regeneration: every %d turns\n"), 10 - morvu->difficulty);
         const damage_min_max r = damage_calc_min_max(p, mt);
         const double avg = (r.min_damage + r.max_damage) / 2.0;
-        int hits = static_cast<int>(kind.hp_max / avg);
-        if (static_cast<int>(avg * 10) % 10 != 0)
-            hits++;
+        const int hits = hits_needed(kind.hp_max, r);
         if (r.min_damage != range.min_damage && r.max_damage != range.max_damage)
             text += strf(_("       min. damage: %d hp\n       max. damage: %d hp\n       avg. damage: %.2f hp\n"),
                          r.min_damage, r.max_damage, avg);

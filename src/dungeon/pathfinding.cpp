@@ -131,18 +131,32 @@ constexpr std::uint8_t ground_cost(map_tile_t ground, map_element_t kind)
 // may not: for monsters by the ground and object of the cell, for the player
 // by the remembered ground alone. Tables, so the search asks one question.
 // A ground's row is as long as a power of two, so that it is found by a shift.
+// A monster that opens doors plans through a closed door as through an open one.
 using monster_ground_row = std::array<std::uint8_t, std::bit_ceil(std::size_t{LS_MAX})>;
-using monster_ground_table = std::array<std::array<monster_ground_row, LT_MAX>, LE_MAX>;
+using monster_ground_rows = std::array<monster_ground_row, LT_MAX>;
+using monster_ground_table = std::array<std::array<monster_ground_rows, LE_MAX>, 2>;
+
+constexpr sobject_t as_planned(sobject_t object, bool opens_doors)
+{
+    return opens_doors && object == LS_CLOSEDDOOR ? LS_OPENDOOR : object;
+}
+
+constexpr bool plan_takes(map_tile_t ground, sobject_t object, map_element_t kind, bool opens_doors)
+{
+    return mt_takes(ground, as_planned(object, opens_doors), kind);
+}
+
 constexpr monster_ground_table monster_ground = [] {
     monster_ground_table t{};
-    for (int kind = 0; kind < LE_MAX; kind++)
-        for (int type = 0; type < LT_MAX; type++)
-            for (int object = 0; object < LS_MAX; object++) {
-                const auto k = static_cast<map_element_t>(kind);
-                const auto ground = static_cast<map_tile_t>(type);
-                t[kind][type][object] =
-                    mt_takes(ground, static_cast<sobject_t>(object), k) ? ground_cost(ground, k) : 0;
-            }
+    for (int doors = 0; doors < 2; doors++)
+        for (int kind = 0; kind < LE_MAX; kind++)
+            for (int type = 0; type < LT_MAX; type++)
+                for (int object = 0; object < LS_MAX; object++) {
+                    const auto k = static_cast<map_element_t>(kind);
+                    const auto ground = static_cast<map_tile_t>(type);
+                    t[doors][kind][type][object] =
+                        plan_takes(ground, static_cast<sobject_t>(object), k, doors) ? ground_cost(ground, k) : 0;
+                }
     return t;
 }();
 
@@ -166,6 +180,8 @@ template <bool for_player> struct search {
     map_element_t kind;
     unsigned z;
     int goal_cell;
+    // The monster's share of entering each ground and object; unused for the player.
+    const monster_ground_rows* ground = nullptr;
 
     // The cost of entering the map cell (x, y); 0 when it bars the way, which
     // it never does for the goal.
@@ -180,7 +196,7 @@ template <bool for_player> struct search {
                 return 0;
             cost += trap_cost(known, real);
         } else {
-            cost = monster_ground[kind][real.type][real.sobject];
+            cost = (*ground)[real.type][real.sobject];
             if (cost == 0)
                 return 0;
         }
@@ -225,14 +241,15 @@ template <bool for_player> struct search {
 // cannot be reached; a search asks before it floods a whole part in vain.
 class reach_parts {
 public:
-    bool may_reach(const map* m, position start, position goal, map_element_t kind)
+    bool may_reach(const map* m, position start, position goal, map_element_t kind, bool opens_doors)
     {
         if (std::abs(start.x - goal.x) <= 1 && std::abs(start.y - goal.y) <= 1)
             return true;
         refresh(m);
-        if (!labelled_[kind])
-            label(m, kind);
-        return joined(parts_[kind], start, goal);
+        const std::size_t mover = kind + (opens_doors ? LE_MAX : 0);
+        if (!labelled_[mover])
+            label(m, kind, opens_doors);
+        return joined(parts_[mover], start, goal);
     }
 
 private:
@@ -240,8 +257,9 @@ private:
 
     // What map_ground_takes reads of every cell when the parts were labelled.
     std::array<std::uint32_t, CELLS> ground_{};
-    std::array<std::array<std::uint16_t, CELLS>, LE_MAX> parts_{};
-    std::array<bool, LE_MAX> labelled_{};
+    // One labelling per placement kind, and one more for each that opens doors.
+    std::array<std::array<std::uint16_t, CELLS>, 2 * LE_MAX> parts_{};
+    std::array<bool, 2 * LE_MAX> labelled_{};
     std::array<std::uint16_t, CELLS> stack_{};
 
     // Whether a cell next to the start and one next to the goal lie in one part.
@@ -308,12 +326,13 @@ private:
         return word & GROUND_BYTES;
     }
 
-    void label(const map* m, map_element_t kind)
+    void label(const map* m, map_element_t kind, bool opens_doors)
     {
-        auto& part = parts_[kind];
+        const std::size_t mover = kind + (opens_doors ? LE_MAX : 0);
+        auto& part = parts_[mover];
         for (int idx = 0; idx < CELLS; idx++) {
             const map_tile& cell = m->grid[idx / MAP_MAX_X][idx % MAP_MAX_X];
-            part[idx] = mt_takes(cell.type, cell.sobject, kind) ? 0 : 0xffff;
+            part[idx] = plan_takes(cell.type, cell.sobject, kind, opens_doors) ? 0 : 0xffff;
         }
         std::uint16_t next = 1;
         for (int seed = 0; seed < CELLS; seed++) {
@@ -336,7 +355,7 @@ private:
         for (auto& p : part)
             if (p == 0xffff)
                 p = 0;
-        labelled_[kind] = true;
+        labelled_[mover] = true;
     }
 };
 
@@ -347,15 +366,15 @@ reach_parts reach;
 // seen failing before asks first whether the goal has become reachable.
 class recent_failures {
 public:
-    bool contains(const map* m, position start, position goal, map_element_t kind) const
+    bool contains(const map* m, position start, position goal, map_element_t kind, bool opens_doors) const
     {
-        const failure f{m, start.val(), goal.val(), kind};
+        const failure f{m, start.val(), goal.val(), kind, opens_doors};
         return std::find(failures_.begin(), failures_.end(), f) != failures_.end();
     }
 
-    void add(const map* m, position start, position goal, map_element_t kind)
+    void add(const map* m, position start, position goal, map_element_t kind, bool opens_doors)
     {
-        failures_[next_] = {m, start.val(), goal.val(), kind};
+        failures_[next_] = {m, start.val(), goal.val(), kind, opens_doors};
         next_ = (next_ + 1) % failures_.size();
     }
 
@@ -364,6 +383,7 @@ private:
         const map* m = nullptr;
         std::uint32_t start = 0, goal = 0;
         map_element_t kind = LE_MAX;
+        bool opens_doors = false;
         bool operator==(const failure&) const = default;
     };
     std::array<failure, 64> failures_{};
@@ -490,7 +510,7 @@ void start_search(int goal_cell, unsigned z)
 
 // Runs the search; true when it reached the goal, whose route then leads back
 // through the parents of the cells.
-bool search_route(const map* m, position start, position goal, map_element_t kind)
+bool search_route(const map* m, position start, position goal, map_element_t kind, bool opens_doors)
 {
     morvu_assert(m != nullptr);
     morvu_assert(pos_valid(start));
@@ -506,25 +526,26 @@ bool search_route(const map* m, position start, position goal, map_element_t kin
         return run_search(search<true>{m, p, kind, goal.z, goal_cell}, cell_of(start));
     }
 
-    if (failed.contains(m, start, goal, kind) && !reach.may_reach(m, start, goal, kind))
+    if (failed.contains(m, start, goal, kind, opens_doors) && !reach.may_reach(m, start, goal, kind, opens_doors))
         return false;
     start_search(goal_cell, goal.z);
-    if (run_search(search<false>{m, p, kind, goal.z, goal_cell}, cell_of(start)))
+    const search<false> s{m, p, kind, goal.z, goal_cell, &monster_ground[opens_doors][kind]};
+    if (run_search(s, cell_of(start)))
         return true;
-    failed.add(m, start, goal, kind);
+    failed.add(m, start, goal, kind, opens_doors);
     return false;
 }
 
 } // namespace
 
-path_ptr path_find(const map* m, position start, position goal, map_element_t kind)
+path_ptr path_find(const map* m, position start, position goal, map_element_t kind, bool opens_doors)
 {
-    return search_route(m, start, goal, kind) ? route_to(cell_of(goal), start, goal) : nullptr;
+    return search_route(m, start, goal, kind, opens_doors) ? route_to(cell_of(goal), start, goal) : nullptr;
 }
 
-position path_first_step(const map* m, position start, position goal, map_element_t kind)
+position path_first_step(const map* m, position start, position goal, map_element_t kind, bool opens_doors)
 {
-    if (!search_route(m, start, goal, kind))
+    if (!search_route(m, start, goal, kind, opens_doors))
         return pos_invalid;
     int c = cell_of(goal);
     if (work.parent[c] == NO_PARENT)

@@ -63,23 +63,12 @@ int natural_blow(const monster* m, const attack& att, int difficulty)
     return att.base + monster_level(m) + static_cast<int>(rand_0n(static_cast<std::uint32_t>(difficulty + 2)));
 }
 
-// The first ammunition in the pack that the wielded ranged weapon fires.
-item* matching_ammo(const monster* m, const item* weapon)
-{
-    if (!weapon || weapon->type != IT_WEAPON || !weapon_is_ranged(weapon) || !m->inv)
-        return nullptr;
-    for (std::uint32_t id : m->inv->content)
-        if (item* it = game_item_get(morvu, id); it && it->type == IT_AMMO && ammos[it->id].ac == weapons[weapon->id].ammo)
-            return it;
-    return nullptr;
-}
-
 bool shoot(monster* m, player* p)
 {
     if (pos_adjacent(m->pos, p->pos) || pos_distance(m->pos, p->pos) > m->visrange)
         return false;
     const item* weapon = wielded(m);
-    item* ammo = matching_ammo(m, weapon);
+    item* ammo = monster_fitting_ammo(m);
     if (!ammo)
         return false;
     if (!blind(p))
@@ -512,6 +501,18 @@ void monster_item_disenchant(monster* m, player* p)
         item_disenchant(it);
     else
         player_item_destroy(p, it);
+}
+
+item* monster_fitting_ammo(const monster* m)
+{
+    morvu_assert(m != nullptr);
+    const item* weapon = wielded(m);
+    if (!weapon || weapon->type != IT_WEAPON || !weapon_is_ranged(weapon) || !m->inv)
+        return nullptr;
+    for (std::uint32_t id : m->inv->content)
+        if (item* it = game_item_get(morvu, id); it && it->type == IT_AMMO && ammos[it->id].ac == weapons[weapon->id].ammo)
+            return it;
+    return nullptr;
 }
 
 monster* monster_die(monster* m, player* p)

@@ -60,5 +60,8 @@ void monster_item_rust(monster* m, player* p);
 // One of the player's items loses its enchantment, or is destroyed.
 void monster_item_disenchant(monster* m, player* p);
 
+// The first ammunition in the pack that the wielded ranged weapon fires; none without such a weapon.
+item* monster_fitting_ammo(const monster* m);
+
 // Kills the monster; p is the player when the player gets the credit. Always returns none.
 monster* monster_die(monster* m, player* p);

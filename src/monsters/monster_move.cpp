@@ -43,6 +43,12 @@ bool has_attack(const monster* m, attack_t type)
     return false;
 }
 
+// Hands, some wit and a clear head open a closed door; such a monster plans its way through doors.
+bool opens_doors(const monster* m)
+{
+    return monster_flags(m, HANDS) && monster_int(m) >= 4 && !monster_effect(m, ET_CONFUSION);
+}
+
 bool alive(const monster* m) { return m != nullptr && m->hp > 0; }
 
 // The monster again after a call that may have destroyed it; none when it is gone or dying.
@@ -57,11 +63,8 @@ std::string subject(const monster* m) { return monster_get_name_art(m, ART_DEF, 
 
 item* wielded(const monster* m) { return m->eq_weapon ? game_item_get(morvu, m->eq_weapon) : nullptr; }
 
-bool wields_ranged(const monster* m)
-{
-    const item* w = wielded(m);
-    return w && w->type == IT_WEAPON && weapon_is_ranged(w);
-}
+// A ranged weapon wielded with ammunition it fires; without, the monster fights in melee.
+bool armed_to_shoot(const monster* m) { return monster_fitting_ammo(m) != nullptr; }
 
 // The weapons the monster carries, counted up to two.
 unsigned weapon_count(const monster* m)
@@ -161,6 +164,13 @@ monster* nearest_seen(const monster* m, position pos, bool friendly)
     return best;
 }
 
+// A mimic idles while it poses as an item; once found out it chooses anew, unless something holds it.
+bool found_out_and_free(const monster* m)
+{
+    return monster_flags(m, MIMIC) && !m->unknown && !monster_effect(m, ET_HOLD_MONSTER) && !monster_effect(m, ET_SLEEP)
+           && !monster_effect(m, ET_TRAPPED);
+}
+
 position stay(const monster* m) { return m ? m->pos : pos_invalid; }
 
 position move_wander(monster* m)
@@ -247,7 +257,7 @@ position move_attack(monster* m)
     const std::uint32_t oid = m->oid;
     const map* mp = map_of(m);
 
-    if (wields_ranged(m) && m->lastseen == 1 && pos_distance(m->pos, p->pos) <= 2
+    if (armed_to_shoot(m) && m->lastseen == 1 && pos_distance(m->pos, p->pos) <= 2
         && (!pos_adjacent(m->pos, p->pos) || monster_speed(m) > player_get_speed(p)))
         return move_flee(m);
 
@@ -373,13 +383,18 @@ position civilian_destination(const monster* m)
 
 position civilian_walk(monster* m)
 {
-    if (!pos_valid(m->player_pos) || m->player_pos.z != m->pos.z)
+    if (!pos_valid(m->player_pos) || m->player_pos.z != m->pos.z) {
         m->player_pos = civilian_destination(m);
+        m->lastseen = 0;
+    }
     if (!pos_valid(m->player_pos))
         return m->pos;
 
     if (pos_identical(m->pos, m->player_pos)) {
-        if (m->lastseen >= m->number + 25)
+        // A destination drawn where it stands is reached at once.
+        if (m->lastseen == 0)
+            m->lastseen = 1;
+        else if (m->lastseen >= m->number + 25)
             m->player_pos = pos_invalid;
         return m->pos;
     }
@@ -408,7 +423,8 @@ position move_civilian(monster* m)
         const std::string fortune = monster_get_fortune(morvu_fortunes.empty()
                                                             ? (std::filesystem::path(morvu_libdir) / "fortune").string()
                                                             : morvu_fortunes);
-        log_add_entry(mlog(), _("%s says, \"%s\""), subject(m).c_str(), fortune.c_str());
+        log_add_entry(mlog(), _("%s says, \"%s\""), monster_get_name_art_beside(m, ART_DEF, GC_NOM, true).c_str(),
+                      fortune.c_str());
     }
 
     const bool seen_cell = m->pos.z == p->pos.z && p->fv && fov_get(p->fv.get(), m->pos);
@@ -454,6 +470,9 @@ void announce_action(const monster* m)
 // A step into a cell that refused the monster: walls stop it, deep water and lava drown it.
 monster* step_refused(monster* m, position target)
 {
+    // Another monster there refuses it whatever the ground.
+    if (map_is_monster_at(map_of(m), target))
+        return m;
     const map_tile_t ground = map_tiletype_at(map_of(m), target);
     const char* desc = mt_get_desc(ground);
     if (ground == LT_WALL || ground == LT_TREE) {
@@ -466,6 +485,11 @@ monster* step_refused(monster* m, position target)
         if (monster_in_sight(m))
             log_add_entry(mlog(), _("%s sinks into %s."), subject(m).c_str(),
                           noun_phrase(desc, ART_NONE, GC_DAT, false, false));
+        // It dies where it sank, so what it carried goes down with it.
+        map* mp = map_of(m);
+        map_set_monster_id(mp, m->pos, 0);
+        m->pos = target;
+        map_set_monster_id(mp, target, m->oid);
         return monster_die(m, the_player());
     }
     return m;
@@ -499,7 +523,7 @@ monster* step_to(monster* m, position target)
     }
 
     if (map_sobject_at(mp, target) == LS_CLOSEDDOOR && monster_flags(m, HANDS)) {
-        if (monster_int(m) >= 4 && !monster_effect(m, ET_CONFUSION)) {
+        if (opens_doors(m)) {
             map_sobject_set(mp, target, LS_OPENDOOR);
             if (monster_in_sight(m))
                 log_add_entry(mlog(), _("%s opens the door."), subject(m).c_str());
@@ -601,13 +625,14 @@ bool monster_update_action(monster* m, monster_action_t override)
 {
     morvu_assert(m != nullptr && m->type < MT_MAX);
     if (override != MA_NONE) {
-        m->action = override;
-        if (override == MA_SERVE)
-            m->number = 100;
+        monster_set_action(m, override);
         return true;
     }
     switch (m->action) {
     case MA_REMAIN:
+        if (!found_out_and_free(m))
+            return false;
+        break;
     case MA_CONFUSION:
     case MA_SERVE:
     case MA_CIVILIAN:
@@ -650,8 +675,9 @@ bool monster_player_visible(const monster* m)
     const int distance = pos_distance(m->pos, p->pos);
     if (distance > std::max(m->visrange, 1) || monster_effect(m, ET_BLINDNESS))
         return false;
-    const int range = player_effect(p, ET_STEALTH) || monster_effect(m, ET_TRAPPED) ? 1 : m->visrange;
-    if (distance > range)
+    // Stealth and a trap narrow the sight to the eight neighbouring cells.
+    if (player_effect(p, ET_STEALTH) || monster_effect(m, ET_TRAPPED) ? !pos_adjacent(m->pos, p->pos)
+                                                                      : distance > m->visrange)
         return false;
     if (player_effect(p, ET_INVISIBILITY) && !monster_flags(m, INFRAVISION) && !monster_effect(m, ET_INFRAVISION))
         return false;
@@ -661,8 +687,7 @@ bool monster_player_visible(const monster* m)
 bool monster_has_clear_shot(const monster* m, const player* p)
 {
     morvu_assert(m != nullptr && p != nullptr);
-    if (!wields_ranged(m) || !monster_player_visible(m) || pos_adjacent(m->pos, p->pos)
-        || !monster_is_carrying_item(m, IT_AMMO))
+    if (!armed_to_shoot(m) || !monster_player_visible(m) || pos_adjacent(m->pos, p->pos))
         return false;
     const map* mp = map_of(m);
     const std::vector<position> ray = map_ray(mp, m->pos, p->pos);
@@ -680,7 +705,7 @@ position monster_find_next_pos_to(const monster* m, position dest)
     morvu_assert(pos_valid(dest));
     if (pos_identical(m->pos, dest))
         return m->pos;
-    const position step = path_first_step(map_of(m), m->pos, dest, monster_placement_kind(m));
+    const position step = path_first_step(map_of(m), m->pos, dest, monster_placement_kind(m), opens_doors(m));
     return pos_valid(step) ? step : m->pos;
 }
 

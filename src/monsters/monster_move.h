@@ -14,11 +14,16 @@ struct player;
 // Friendly monsters serve the player or live in the town; every other monster is hostile.
 bool monster_is_friendly(const monster* m);
 
+// Sets the monster's behaviour; serving always starts a hundred turns of service.
+void monster_set_action(monster* m, monster_action_t action);
 // With an override other than MA_NONE sets that behaviour (MA_SERVE starts a
 // hundred turns of service); with MA_NONE works it out. True when it changed.
 bool monster_update_action(monster* m, monster_action_t override);
 // The monster noticed the player at ppos; servants and townsfolk keep their own counts.
 void monster_update_player_pos(monster* m, position ppos);
+// The name of a monster beside the player, whom the player sees unless blind or
+// it is invisible, whatever the field of view recorded before the player's last step.
+std::string monster_get_name_art_beside(const monster* m, article_t article, grammar_case gcase, bool capitalise);
 // Whether the monster can notice the player now: range, blindness, invisibility, line of sight.
 bool monster_player_visible(const monster* m);
 // Whether a ranged weapon, ammunition and a free line let it shoot at the player.

@@ -105,6 +105,16 @@ std::string monster_get_name_art(const monster* m, article_t article, grammar_ca
     return noun_phrase(visible_noun(m), article, gcase, false, capitalise);
 }
 
+std::string monster_get_name_art_beside(const monster* m, article_t article, grammar_case gcase, bool capitalise)
+{
+    assert_monster(m);
+    const player* p = morvu->p.get();
+    const bool seen = p && !player_effect(p, ET_BLINDNESS)
+                      && (!monster_type_flags(m->type, INVISIBLE) || player_effect(p, ET_INFRAVISION));
+    const char* noun = seen || morvu->fullvis ? kind_noun(m) : _("unseen monster");
+    return noun_phrase(noun, article, gcase, false, capitalise);
+}
+
 std::string monster_name(const monster* m)
 {
     return monster_name_art(m, ART_NONE, GC_NOM, false);

@@ -15,6 +15,7 @@
 #include "items/items.h"
 #include "items/weapons.h"
 #include "monsters/monster_attack.h"
+#include "monsters/monster_move.h"
 #include "player/player.h"
 
 monster::monster() = default;
@@ -145,14 +146,6 @@ void bring_followers(const monster* leader, map* mp)
             return;
         monster_new(leader->type, cell, leader->oid);
     }
-}
-
-// Sets a behaviour that an effect imposes; service lasts a hundred turns.
-void impose_action(monster* m, monster_action_t action)
-{
-    m->action = action;
-    if (action == MA_SERVE)
-        m->number = 100;
 }
 
 bool restrains(effect_t type)
@@ -327,6 +320,14 @@ void metamorph_transform(monster* m, bool by_player)
         inv_add(map_ilist_at(game_map(morvu, m->pos.z), m->pos), dropped);
 }
 } // namespace
+
+void monster_set_action(monster* m, monster_action_t action)
+{
+    morvu_assert(m != nullptr);
+    m->action = action;
+    if (action == MA_SERVE)
+        m->number = 100;
+}
 
 const char* monster_flag_string(std::uint32_t flag)
 {
@@ -530,7 +531,10 @@ bool monster_unknown(const monster* m)
 void monster_unknown_set(monster* m, bool what)
 {
     assert_monster(m);
+    const bool found_out = m->unknown && !what;
     m->unknown = what;
+    if (found_out)
+        monster_update_action(m, MA_NONE);
 }
 
 bool monster_is_carrying_item(const monster* m, item_t type)
@@ -638,10 +642,14 @@ monster* monster_damage_take(monster* m, damage_ptr dam)
     if (m->type == MT_METAMORPH && lost > 0 && m->hp > 0 && m->hp * 5 < m->hp_max * 4)
         metamorph_transform(m, owner != nullptr);
 
-    if (m->hp > 0)
-        return m;
-    monster_die(m, owner);
-    return nullptr;
+    if (m->hp <= 0) {
+        monster_die(m, owner);
+        return nullptr;
+    }
+    // Hurt by the player, it knows where the player is, however far.
+    if (owner && lost > 0)
+        monster_update_player_pos(m, owner->pos);
+    return m;
 }
 
 effect* monster_effect_add(monster* m, effect* e)
@@ -671,11 +679,11 @@ effect* monster_effect_add(monster* m, effect* e)
     const bool told = e->turns != 0;
     effect* kept = effect_add(m->effects, e);
     if (type == ET_CONFUSION)
-        impose_action(m, MA_CONFUSION);
+        monster_set_action(m, MA_CONFUSION);
     else if (type == ET_CHARM_MONSTER)
-        impose_action(m, MA_SERVE);
+        monster_set_action(m, MA_SERVE);
     else if (restrains(type))
-        impose_action(m, MA_REMAIN);
+        monster_set_action(m, MA_REMAIN);
     if (kept && seen && told)
         log_monster_message(m, msg);
     return kept;

@@ -236,4 +236,28 @@ TEST_F(Combat, FightingStatisticsRevealTheWeaponAndListTheKinds)
     EXPECT_EQ(text.find("ignoring instakills"), std::string::npos);
 }
 
+TEST_F(Combat, HitsNeededRoundUpAndNeverFallToNone)
+{
+    struct row {
+        int strength;
+        const char* kind;
+        const char* hits;
+    };
+    const row rows[] = {
+        {12, "giant bat (ac: 0, max hp: 2,", "1"},  // two hit points, blows of 3
+        {12, "gnome (ac: 0, max hp: 6,", "2"},      // exactly two blows of 3
+        {14, "gnome (ac: 0, max hp: 6,", "2"},      // blows of 3 to 5, average 4: one and a half
+    };
+    morvu->difficulty = 0;
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.kind);
+        p->strength = r.strength;
+        const std::string text = fighting_stats_text(p);
+        const auto start = text.find(r.kind);
+        ASSERT_NE(start, std::string::npos);
+        const std::string entry = text.substr(start, text.find("\n\n", start) - start);
+        EXPECT_TRUE(entry.ends_with(std::string("\n  avg. hits needed: ") + r.hits)) << entry;
+    }
+}
+
 } // namespace

@@ -485,14 +485,14 @@ TEST_F(Pathfinding, AWayThatOpensOrClosesIsFoundAtOnce)
         const char* way;
         map_tile_t ground;
         sobject_t door;
-        bool monster, swimmer, flyer;
+        bool monster, swimmer, flyer, door_opener;
     } cases[] = {
-        {"dug", LT_FLOOR, LS_NONE, true, true, true},
-        {"a closed door", LT_FLOOR, LS_CLOSEDDOOR, false, false, false},
-        {"an open door", LT_FLOOR, LS_OPENDOOR, true, true, true},
-        {"deep water", LT_DEEPWATER, LS_NONE, false, true, true},
-        {"lava", LT_LAVA, LS_NONE, false, false, true},
-        {"walled again", LT_WALL, LS_NONE, false, false, false},
+        {"dug", LT_FLOOR, LS_NONE, true, true, true, true},
+        {"a closed door", LT_FLOOR, LS_CLOSEDDOOR, false, false, false, true},
+        {"an open door", LT_FLOOR, LS_OPENDOOR, true, true, true, true},
+        {"deep water", LT_DEEPWATER, LS_NONE, false, true, true, false},
+        {"lava", LT_LAVA, LS_NONE, false, false, true, false},
+        {"walled again", LT_WALL, LS_NONE, false, false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.way);
@@ -502,6 +502,9 @@ TEST_F(Pathfinding, AWayThatOpensOrClosesIsFoundAtOnce)
         EXPECT_EQ(path_find(m, start, goal, LE_SWIMMING_MONSTER) != nullptr, c.swimmer);
         EXPECT_EQ(path_find(m, start, goal, LE_FLYING_MONSTER) != nullptr, c.flyer);
         EXPECT_NE(path_find(m, start, goal, LE_XORN), nullptr);
+        EXPECT_EQ(path_find(m, start, goal, LE_MONSTER, true) != nullptr, c.door_opener);
+        EXPECT_EQ(path_first_step(m, start, goal, LE_MONSTER, true).val(),
+                  c.door_opener ? at(2, 1).val() : pos_invalid.val());
         for (const map_element_t kind : {LE_MONSTER, LE_SWIMMING_MONSTER, LE_FLYING_MONSTER})
             EXPECT_EQ(show(fast_path_find(m, start, goal, kind)), show(plain_path_find(m, start, goal, kind)));
     }

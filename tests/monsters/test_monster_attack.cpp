@@ -198,6 +198,38 @@ TEST_F(MonsterAttack, AKillGivesExperienceAndDropsWhatTheMonsterCarried)
     EXPECT_EQ(sword->picked_up, 0u);
 }
 
+TEST_F(MonsterAttack, AMonsterHurtByThePlayerFromAfarKnowsWhereThePlayerIs)
+{
+    struct row {
+        const char* what;
+        damage_originator_t origin;
+        int amount;
+        bool notices;
+    };
+    const row rows[] = {
+        {"an arrow from the player", DAMO_PLAYER, 20, true},
+        {"a blow that does not get through the armour", DAMO_PLAYER, 1, false},
+        {"a rock from the ceiling", DAMO_NONE, 20, false},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        monster* orc = place_monster(at(20, 8), MT_ORC, MA_WANDER);
+        orc->hp = orc->hp_max = 100;
+        orc = monster_damage_take(orc, damage_new(DAM_PHYSICAL, ATT_WEAPON, r.amount, r.origin,
+                                                  r.origin == DAMO_PLAYER ? p : nullptr));
+        ASSERT_NE(orc, nullptr);
+        EXPECT_EQ(orc->lastseen, r.notices ? 1u : 0u);
+        EXPECT_EQ(pos_identical(orc->player_pos, p->pos), r.notices);
+        orc = monster_move(orc);
+        ASSERT_NE(orc, nullptr);
+        EXPECT_EQ(orc->action, r.notices ? MA_ATTACK : MA_WANDER);
+        if (r.notices) {
+            EXPECT_TRUE(pos_identical(orc->pos, at(19, 8)));
+        }
+        monster_destroy(orc);
+    }
+}
+
 TEST_F(MonsterAttack, AServantsDeathGivesNoExperienceAndDeepWaterSwallowsTheLoot)
 {
     monster* servant = place_monster(at(7, 8), MT_ORC, MA_SERVE);

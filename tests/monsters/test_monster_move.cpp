@@ -220,12 +220,15 @@ TEST_F(MonsterMove, NoticingThePlayerDependsOnRangeSightAndStealth)
         monster_t type;
         bool wall_between;
         bool sees;
+        int dy = 0;
     };
     const row rows[] = {
         {"within range", 5, ET_NONE, ET_NONE, MT_GNOME, false, true},
         {"beyond range", 6, ET_NONE, ET_NONE, MT_GNOME, false, false},
         {"a stealthy player two cells off", 2, ET_STEALTH, ET_NONE, MT_GNOME, false, false},
         {"a stealthy player next to it", 1, ET_STEALTH, ET_NONE, MT_GNOME, false, true},
+        {"a stealthy player diagonally next to it", 1, ET_STEALTH, ET_NONE, MT_GNOME, false, true, 1},
+        {"a trapped monster sees its diagonal neighbour", 1, ET_NONE, ET_TRAPPED, MT_GNOME, false, true, 1},
         {"a trapped monster sees only next to it", 2, ET_NONE, ET_TRAPPED, MT_GNOME, false, false},
         {"blind", 1, ET_NONE, ET_BLINDNESS, MT_GNOME, false, false},
         {"an invisible player", 2, ET_INVISIBILITY, ET_NONE, MT_GNOME, false, false},
@@ -238,7 +241,7 @@ TEST_F(MonsterMove, NoticingThePlayerDependsOnRangeSightAndStealth)
         p->effects.clear();
         if (r.player_effect != ET_NONE)
             give_effect(p, r.player_effect);
-        monster* m = place_monster(at(5 + r.dx, 8), r.type, MA_WANDER);
+        monster* m = place_monster(at(5 + r.dx, 8 + r.dy), r.type, MA_WANDER);
         if (r.monster_effect != ET_NONE)
             give(m, r.monster_effect);
         if (r.wall_between)
@@ -288,6 +291,80 @@ TEST_F(MonsterMove, AFleeingMonsterTakesTheFarthestFreeCellEvenWhenCornered)
     wall_in(19, 7, 21, 9, {at(20, 8), at(19, 8)});
     m = turns(m, 1);
     EXPECT_TRUE(pos_identical(m->pos, at(19, 8)));
+}
+
+TEST_F(MonsterMove, AnArcherKeepsItsDistanceOnlyWithAmmunitionItsWeaponFires)
+{
+    struct row {
+        const char* what;
+        item_t ammo_type;
+        ammo_t ammo;
+        bool closes_in;
+    };
+    const row rows[] = {
+        {"arrows for the bow", IT_AMMO, AMT_ARROW, false},
+        {"no ammunition", IT_NONE, AMT_ARROW, true},
+        {"sling bullets the bow cannot fire", IT_AMMO, AMT_SBULLET, true},
+    };
+    const int full = 500;
+    p->hp = p->hp_max = full;
+    p->dexterity = 0;
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        p->hp = full;
+        monster* elf = place_monster(at(7, 8), MT_ELF, MA_ATTACK);
+        item* bow = item_new(IT_WEAPON, WT_BOW);
+        inv_add(&elf->inv, bow);
+        elf->eq_weapon = bow->oid;
+        if (r.ammo_type == IT_AMMO) {
+            item* quiver = item_new(IT_AMMO, r.ammo);
+            quiver->count = 3;
+            inv_add(&elf->inv, quiver);
+        }
+        elf = turns(elf, 1);
+        ASSERT_NE(elf, nullptr);
+        EXPECT_EQ(pos_adjacent(elf->pos, p->pos), r.closes_in);
+        if (r.closes_in) {
+            // Next to the player it fights with what it has.
+            for (int t = 0; t < 50 && elf && p->hp == full; t++)
+                elf = turns(elf, 1);
+            EXPECT_LT(p->hp, full);
+        }
+        if (elf)
+            monster_destroy(elf);
+    }
+}
+
+TEST_F(MonsterMove, AMimicPosesUntilFoundOutAndThenFights)
+{
+    const int full = 500;
+    p->hp = p->hp_max = full;
+    p->dexterity = 0;
+    monster* mimic = place_monster(at(6, 8), MT_MIMIC, MA_WANDER);
+    mimic->unknown = true;
+    mimic = turns(mimic, 20);
+    EXPECT_EQ(mimic->action, MA_REMAIN);
+    EXPECT_EQ(p->hp, full);
+
+    monster_unknown_set(mimic, false);
+    EXPECT_EQ(mimic->action, MA_ATTACK);
+    for (int t = 0; t < 50 && p->hp == full; t++)
+        mimic = turns(mimic, 1);
+    EXPECT_LT(p->hp, full);
+
+    // Found out by a bump that only cleared the mark, it chooses at its next step.
+    monster* bumped = place_monster(at(5, 9), MT_MIMIC, MA_REMAIN);
+    bumped->lastseen = 1;
+    EXPECT_TRUE(monster_update_action(bumped, MA_NONE));
+    EXPECT_EQ(bumped->action, MA_ATTACK);
+
+    // Found out while held, it stays put until the hold ends.
+    monster* held = place_monster(at(4, 8), MT_MIMIC, MA_REMAIN);
+    give(held, ET_HOLD_MONSTER);
+    held->lastseen = 1;
+    held->unknown = false;
+    EXPECT_FALSE(monster_update_action(held, MA_NONE));
+    EXPECT_EQ(held->action, MA_REMAIN);
 }
 
 TEST_F(MonsterMove, AMonsterWithoutRouteWaits)
@@ -368,6 +445,32 @@ TEST_F(MonsterMove, CleverHandsOpenDoorsAndStumblingOnesBumpIntoThem)
     EXPECT_TRUE(pos_identical(confused->pos, at(20, 8)));
 }
 
+TEST_F(MonsterMove, APursuerThatOpensDoorsComesThroughAClosedOne)
+{
+    // The player shut in a closet whose only way out is a closed door.
+    wall_in(19, 7, 21, 9, {at(20, 8), at(21, 8)});
+    map_sobject_set(level(1), at(21, 8), LS_CLOSEDDOOR);
+    put_player(at(20, 8));
+    p->hp = p->hp_max = 500;
+    struct row {
+        monster_t type;
+        bool comes_through;
+    };
+    const row rows[] = {{MT_ORC, true}, {MT_ZOMBIE, false}};  // clever hands, dull hands
+    for (const row& r : rows) {
+        SCOPED_TRACE(monster_type_name(r.type));
+        map_sobject_set(level(1), at(21, 8), LS_CLOSEDDOOR);
+        monster* m = place_monster(at(26, 8), r.type, MA_ATTACK);
+        m->player_pos = p->pos;
+        m->lastseen = 2;
+        m = turns(m, 12);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(map_sobject_at(level(1), at(21, 8)) == LS_OPENDOOR, r.comes_through);
+        EXPECT_EQ(pos_identical(m->pos, at(21, 8)), r.comes_through);
+        monster_destroy(m);
+    }
+}
+
 TEST_F(MonsterMove, AFleeingMonsterClosesTheDoorBehindIt)
 {
     put_player(at(14, 8));
@@ -403,6 +506,24 @@ TEST_F(MonsterMove, AConfusedMonsterSinksInDeepWaterAndActsNoMore)
     const int movement = dying->movement;
     EXPECT_EQ(monster_move(dying), nullptr);
     EXPECT_EQ(dying->movement, movement);
+}
+
+TEST_F(MonsterMove, WhatASinkingMonsterCarriedGoesDownWithIt)
+{
+    put_player(at(17, 8));
+    for (int dir = GD_SW; dir < GD_MAX; dir++)
+        if (dir != GD_CURR)
+            map_tiletype_set(level(1), pos_move(at(20, 8), static_cast<direction>(dir)), LT_DEEPWATER);
+    player_update_fov(p);
+    monster* orc = place_monster(at(20, 8), MT_ORC, MA_CONFUSION);
+    give(orc, ET_CONFUSION);
+    inv_add(&orc->inv, item_new(IT_GOLD, 40));
+    for (int t = 0; t < 50 && orc; t++)
+        orc = turns(orc, 1);
+    ASSERT_EQ(orc, nullptr);
+    EXPECT_EQ(*map_ilist_at(level(1), at(20, 8)), nullptr);
+    EXPECT_NE(told().find("You hear a splash!"), std::string::npos) << told();
+    EXPECT_TRUE(map_monster_rows_agree(level(1)));
 }
 
 class MonsterLevels : public MonsterMove {
@@ -493,6 +614,25 @@ TEST_F(MonsterMove, ServiceEndsAfterAHundredTurnsUnlessCharmed)
     monster* spent = place_monster(at(40, 8), MT_GNOME, MA_SERVE);
     spent->number = 0;
     EXPECT_EQ(monster_move(spent), nullptr);
+}
+
+TEST_F(MonsterMove, EveryWayOfTakingServiceStartsTheHundredTurns)
+{
+    monster* summoned = monster_new(MT_DEMONLORD_I, at(20, 8), 0);
+    ASSERT_NE(summoned, nullptr);
+    monster_set_action(summoned, MA_SERVE);
+    monster* charmed = place_monster(at(30, 8), MT_GNOME, MA_WANDER);
+    effect* charm = effect_new(ET_CHARM_MONSTER);
+    charm->turns = 5;
+    monster_effect_add(charmed, charm);
+    for (monster* m : {summoned, charmed}) {
+        SCOPED_TRACE(monster_type_name(m->type));
+        EXPECT_EQ(m->action, MA_SERVE);
+        EXPECT_EQ(m->number, 100u);
+    }
+    summoned = turns(summoned, 1);
+    ASSERT_NE(summoned, nullptr);
+    EXPECT_EQ(summoned->number, 99u);
 }
 
 TEST_F(MonsterMove, MonstersPickUpWhatSuitsTheirKind)
@@ -606,6 +746,23 @@ TEST_F(Townsfolk, TheyChatWithThePlayerButNotInABuildingsEntrance)
     EXPECT_EQ(occurrences(told(), " says, \""), static_cast<int>(before));
 }
 
+TEST_F(Townsfolk, TheSpeakerIsNamedAsThePlayerBesideItSeesIt)
+{
+    // The player's view was last worked out elsewhere, before the step into the room.
+    put_player(at(40, 12, 0));
+    p->pos = at(21, 8, 0);
+    monster* m = place_monster(at(20, 8, 0), MT_TOWN_PERSON, MA_CIVILIAN);
+    for (int t = 0; t < 60 && told().find(" says, \"") == std::string::npos; t++)
+        m = turns(m, 1);
+    ASSERT_NE(told().find(" says, \""), std::string::npos);
+    EXPECT_EQ(told().find("unseen monster"), std::string::npos) << told();
+
+    give_effect(p, ET_BLINDNESS);
+    for (int t = 0; t < 60 && told().find("The unseen monster says, \"") == std::string::npos; t++)
+        m = turns(m, 1);
+    EXPECT_NE(told().find("The unseen monster says, \""), std::string::npos);
+}
+
 TEST_F(Townsfolk, TheyBorrowAWeaponForAFightAndLayItDownAfterwards)
 {
     clear_to_floor(level(0), true);
@@ -646,6 +803,19 @@ TEST_F(Townsfolk, TheyWalkToADestinationAndLingerThere)
     EXPECT_GE(m->lastseen, 1u);
     m = turns(m, 30);
     EXPECT_FALSE(pos_identical(m->player_pos, at(24, 8, 0)));
+}
+
+TEST_F(Townsfolk, ADestinationWhereItStandsIsLingeredAtAndLeft)
+{
+    clear_to_floor(level(0), true);
+    put_player(at(30, 12, 0));
+    monster* m = place_monster(at(20, 8, 0), MT_TOWN_PERSON, MA_CIVILIAN);
+    m->number = 1;
+    m->player_pos = m->pos;
+    m->lastseen = 0;
+    m = turns(m, 40);
+    ASSERT_NE(m, nullptr);
+    EXPECT_FALSE(pos_identical(m->pos, at(20, 8, 0)));
 }
 
 TEST(Fortunes, MissingEmptyAndPlainFilesGiveClearTexts)
