@@ -266,7 +266,7 @@ int player_move(player* p, direction dir, bool open_door)
     if (monster* mon = map_get_monster_at(m, target)) {
         if (mon->unknown) {
             log_add_entry(morvu->log.get(), _("Wait! That is %s!"), monster_get_name_art(mon, ART_INDEF, GC_NOM, false).c_str());
-            mon->unknown = false;
+            monster_unknown_set(mon, false);
             return 1;
         }
         if (mon->action != MA_SERVE)

@@ -18,6 +18,7 @@
 #include "items/items.h"
 #include "items/weapons.h"
 #include "monsters/monster_attack.h"
+#include "monsters/monster_move.h"
 #include "monsters/monsters.h"
 #include "player/player.h"
 #include "spells/spell_data.h"
@@ -306,7 +307,7 @@ bool spell_summon_demon(spell* s, player* p)
     monster* demon = monster_new(static_cast<monster_t>(kind), pos, 0);
     if (!demon)
         return false;
-    demon->action = MA_SERVE;
+    monster_set_action(demon, MA_SERVE);
     return true;
 }
 

@@ -155,7 +155,8 @@ TEST_F(PlayerAttack, AnInvisiblePlayerGivesAwayWhereHeStands)
     player_attack(p, gnome);
     player_attack(p, bat);
     EXPECT_EQ(gnome->player_pos, p->pos);
-    EXPECT_EQ(bat->player_pos, pos_invalid);
+    // The bat sees in the dark anyway; being hurt by the player it knows where he stands.
+    EXPECT_EQ(bat->player_pos, p->pos);
 }
 
 } // namespace
