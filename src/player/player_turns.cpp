@@ -19,6 +19,7 @@
 #include "dungeon/traps.h"
 #include "items/inventory.h"
 #include "items/items.h"
+#include "items/quiver.h"
 #include "items/weapons.h"
 #include "monsters/monster_attack.h"
 #include "monsters/monsters.h"

@@ -279,4 +279,24 @@ TEST_F(SpecialSpell, CreateMonsterNotInTown)
     EXPECT_EQ(morvu->monsters.size(), count + 1);
 }
 
+TEST_F(SpecialSpell, ASummonedDemonServesItsHundredTurns)
+{
+    spell s{SP_SUM, 1, 0};
+    ASSERT_TRUE(spell_summon_demon(&s, p));
+    monster* demon = nullptr;
+    const map* m = game_map(morvu, p->pos.z);
+    for (int y = 0; y < MAP_MAX_Y && !demon; y++)
+        for (int x = 0; x < MAP_MAX_X && !demon; x++)
+            if (monster* found = game_monster_get(morvu, m->grid[y][x].m_oid); found && found->type == MT_DEMONLORD_I)
+                demon = found;
+    ASSERT_NE(demon, nullptr);
+    EXPECT_EQ(demon->action, MA_SERVE);
+    EXPECT_EQ(demon->number, 100u);
+    const std::uint32_t oid = demon->oid;
+    monster_move(demon);
+    demon = game_monster_get(morvu, oid);
+    ASSERT_NE(demon, nullptr) << "the demon left at its first turn";
+    EXPECT_EQ(demon->action, MA_SERVE);
+}
+
 } // namespace
