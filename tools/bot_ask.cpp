@@ -216,6 +216,8 @@ constexpr ask_table table = {
     [](position, wchar_t, colour_t, bool) {},
     [] {},
     [](int) {},
+    [] {},
+    [] {},
 };
 
 } // namespace

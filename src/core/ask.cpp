@@ -23,6 +23,8 @@ const ask_table silent_table = {
     [](position, wchar_t, colour_t, bool) {},
     [] {},
     [](int) {},
+    [] {},
+    [] {},
 };
 
 const ask_table* installed = &silent_table;

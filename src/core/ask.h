@@ -77,6 +77,9 @@ struct ask_table {
     // What was painted becomes visible.
     void (*flush)();
     void (*pause)(int ms);
+    // The open windows hidden while the whole game screen must be seen, and shown again.
+    void (*windows_hide)();
+    void (*windows_show)();
 };
 
 // Installs table, or the silent table for none; the table must outlive its use.
@@ -85,6 +88,15 @@ void ask_install(const ask_table* table);
 const ask_table& ask_installed();
 
 inline bool ask_available() { return ask_installed().available(); }
+
+// Keeps the open windows hidden for its lifetime, however the scope is left.
+class ask_windows_hidden {
+public:
+    ask_windows_hidden() { ask_installed().windows_hide(); }
+    ~ask_windows_hidden() { ask_installed().windows_show(); }
+    ask_windows_hidden(const ask_windows_hidden&) = delete;
+    ask_windows_hidden& operator=(const ask_windows_hidden&) = delete;
+};
 inline bool ask_yesno(const char* question, const char* title = nullptr, const char* yes = nullptr,
                       const char* no = nullptr)
 {

@@ -408,6 +408,8 @@ position throw_end(const map* m, position source, position target)
 void player_item_use(player* p, inventory_ptr*, item* it)
 {
     morvu_assert(p != nullptr && it != nullptr);
+    // The game screen is seen in full while the item works, whatever it asks.
+    const ask_windows_hidden hidden;
     if (!player_movement_possible(p))
         return;
     if (!item_data[it->type].usable)

@@ -58,6 +58,8 @@ const ask_table screen_table = {
     [](position pos, wchar_t glyph, colour_t fg, bool keep) { display_animate_glyph(pos, glyph, fg, keep); },
     [] { display_draw(); },
     [](int ms) { display_nap(ms); },
+    [] { display_windows_hide(); },
+    [] { display_windows_show(); },
 };
 
 } // namespace

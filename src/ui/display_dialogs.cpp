@@ -294,7 +294,7 @@ struct menu_layout {
     int height;
 };
 
-menu_layout layout_menu(const char* message, const std::vector<std::string>& options,
+menu_layout layout_menu(const char* title, const char* message, const std::vector<std::string>& options,
                         const std::vector<std::string>& details)
 {
     menu_layout m{};
@@ -308,6 +308,9 @@ menu_layout layout_menu(const char* message, const std::vector<std::string>& opt
         m.content = std::min(std::max(m.option_width + 4, message_len), std::min(COLS - 6, 58));
         m.content = std::max(m.content, m.option_width + 4);
     }
+    // The title is drawn cut to ten columns less than the window: room for it whole.
+    if (title)
+        m.content = std::max(m.content, visible_columns(title) + 6);
     m.content = std::max(std::min(m.content, COLS - 4), 1);
 
     if (message)
@@ -428,7 +431,7 @@ int display_menu_at(int anchor_x, int anchor_y, const char* title, const char* m
         hotkeys.push_back(option_hotkey(trimmed_options.back()));
     }
     const bool with_details = !details.empty();
-    menu_layout m = layout_menu(message, trimmed_options, details);
+    menu_layout m = layout_menu(title, message, trimmed_options, details);
 
     menu_state s{trimmed_options, disabled, {}, 0, 0};
     for (const auto& option : trimmed_options)
@@ -461,7 +464,7 @@ int display_menu_at(int anchor_x, int anchor_y, const char* title, const char* m
         } else if (key == DK_ESCAPE) {
             return -1;
         } else if (key == KEY_RESIZE) {
-            m = layout_menu(message, trimmed_options, details);
+            m = layout_menu(title, message, trimmed_options, details);
             display_window_resize(dwin.get(), x, y, m.width, m.height);
             display_window_move(dwin.get(), key);
         } else if (key == KEY_DOWN || key == DK_C2) {

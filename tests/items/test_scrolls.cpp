@@ -402,6 +402,26 @@ TEST_F(Scrolls, IdentifyNamesTheChosenItems)
     EXPECT_EQ(answers.asked.size(), 2u);
 }
 
+// The open windows stay hidden while a scroll is read, its questions included, and come back after.
+TEST_F(Scrolls, WindowsAreHiddenWhileAnItemIsUsed)
+{
+    item* drink = carry(IT_POTION, PO_HEAL, 2);
+    carry(IT_RING, 1);
+    scripted_ask answers;
+    answers.items = {drink->oid};
+    read(scroll(ST_IDENTIFY));
+    ASSERT_FALSE(answers.asked.empty());
+    EXPECT_EQ(answers.asked_hidden, answers.asked);
+    EXPECT_FALSE(answers.windows_hidden);
+
+    // A refused use shows them again too.
+    give_effect(p, ET_PARALYSIS, 0, 5);
+    const unsigned before = carried(IT_SCROLL, ST_IDENTIFY) + 1;
+    read(scroll(ST_IDENTIFY));
+    EXPECT_EQ(carried(IT_SCROLL, ST_IDENTIFY), before) << "a paralysed player reads nothing";
+    EXPECT_FALSE(answers.windows_hidden);
+}
+
 // A blessed scroll identifies the pack; the scroll read is used up even when identifying merges
 // another stack of its kind with it.
 TEST_F(Scrolls, BlessedIdentifyIsUsedUpWhateverMerges)

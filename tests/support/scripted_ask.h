@@ -47,6 +47,9 @@ public:
     // The text each text input offered.
     std::vector<std::string> text_values;
     int repaints = 0;
+    // Whether the windows are hidden now, and the questions asked while they were.
+    bool windows_hidden = false;
+    std::vector<std::string> asked_hidden;
 
 private:
     static scripted_ask*& current()
@@ -65,7 +68,12 @@ private:
         return answer;
     }
 
-    static void note(const char* text) { current()->asked.emplace_back(text ? text : ""); }
+    static void note(const char* text)
+    {
+        current()->asked.emplace_back(text ? text : "");
+        if (current()->windows_hidden)
+            current()->asked_hidden.emplace_back(text ? text : "");
+    }
 
     static bool offered(std::unique_ptr<inventory>* inv, ask_item_filter filter, std::uint32_t oid)
     {
@@ -157,5 +165,7 @@ private:
         [](position, wchar_t, colour_t, bool) {},
         [] {},
         [](int) {},
+        [] { current()->windows_hidden = true; },
+        [] { current()->windows_hidden = false; },
     };
 };

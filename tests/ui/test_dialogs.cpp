@@ -143,6 +143,16 @@ TEST(Menu, InitialDisabledOptionAndHotKeys)
     EXPECT_EQ(after_b.at(block.y, block.x + 2).pair, pair_of(GREY50_2));
 }
 
+// A long title with short options and no message widens the window, so it shows whole.
+TEST(Menu, TheTitleShowsWhole)
+{
+    virtual_terminal term;
+    term.input({key(DK_ESCAPE)});
+    EXPECT_EQ(display_menu("Genocide which monster?", nullptr, {"`KEY`a`end`) ant", "`KEY`b`end`) bat"}, {}, {}, 0), -1);
+    ASSERT_FALSE(term.snapshots.empty());
+    EXPECT_TRUE(term.last().contains(" Genocide which monster? ")) << term.last().dump();
+}
+
 TEST(Menu, KeysWrapAndMouseChooses)
 {
     virtual_terminal term;
