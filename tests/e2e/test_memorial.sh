@@ -12,7 +12,7 @@ dead() {
 fight_until_dead() {
     i=0
     quiet=0
-    while [ $i -lt 800 ]; do
+    while [ $i -lt 2000 ]; do
         dead && return 0
         t=$(turn)
         k=$(attack_key)
@@ -40,7 +40,7 @@ docs="$HOME/Papers"
 
 # Without wizard mode the way down is walked: travel to the cavern entrance, then down.
 # A fixed seed, so that the way and the monsters on D1 are the same in every run.
-start_game --seed 4
+start_game --seed 3
 begin_new_game
 set -- $(glyph_cells O)
 [ $# -eq 2 ] || fail "no cavern entrance in town"

@@ -157,10 +157,11 @@ TEST_F(Player, MovementPointsAndSpeed)
 // Below the slowest pace of the scale every speed waits as long as that pace, never less.
 TEST_F(Player, SlowerPlayersNeverActMoreOften)
 {
-    clear_level();
-    p()->hp = 100000;
     unsigned faster_waits = 0;
     for (int speed = 100; speed >= 0; speed -= 5) {
+        // No monster born meanwhile comes to end the count.
+        clear_level();
+        p()->hp = 100000;
         p()->speed = speed;
         p()->movement = 0;
         const std::uint32_t before = morvu->gtime;

@@ -287,7 +287,8 @@ TEST_F(SpecialSpell, ASummonedDemonServesItsHundredTurns)
     const map* m = game_map(morvu, p->pos.z);
     for (int y = 0; y < MAP_MAX_Y && !demon; y++)
         for (int x = 0; x < MAP_MAX_X && !demon; x++)
-            if (monster* found = game_monster_get(morvu, m->grid[y][x].m_oid); found && found->type == MT_DEMONLORD_I)
+            if (monster* found = m->grid[y][x].m_oid ? game_monster_get(morvu, m->grid[y][x].m_oid) : nullptr;
+                found && found->type == MT_DEMONLORD_I)
                 demon = found;
     ASSERT_NE(demon, nullptr);
     EXPECT_EQ(demon->action, MA_SERVE);

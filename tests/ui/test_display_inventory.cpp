@@ -466,7 +466,11 @@ TEST_F(ItemWindow, RowsAreCutToTheirColumnsOnANarrowScreen)
     term->input({key(DK_ESCAPE)});
     // The notice that the terminal is too small lies over the window: read the window itself.
     static screen_snapshot s;
-    display_before_key = [] { s = virtual_terminal::snapshot(windows.back()->window); };
+    display_before_key = [] {
+        for (const display_window* dwin : windows)
+            if (dwin->title == "Pack")
+                s = virtual_terminal::snapshot(dwin->window);
+    };
     display_inventory("Pack", p, &inv, nullptr, false, false, false, nullptr);
     // 20 columns from its border: the letter, 11 columns of name, then the marker.
     ASSERT_GT(text_columns(name(sword)), 11);

@@ -201,8 +201,9 @@ TEST_F(SaveUnreadable, UnreadableFilesEndTheProgramAndIncompatibleOnesAsk)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         write_bytes(morvu_savefile, c.data);
-        if (c.sparse_size)
+        if (c.sparse_size) {
             ASSERT_EQ(truncate(morvu_savefile.c_str(), static_cast<off_t>(c.sparse_size)), 0);
+        }
         if (morvu)
             morvu = game_destroy(morvu);
         scripted_ask ask;
