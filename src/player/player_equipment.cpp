@@ -10,6 +10,7 @@
 #include "core/grammar.h"
 #include "core/i18n.h"
 #include "core/utils.h"
+#include "dungeon/flight.h"
 #include "dungeon/fov.h"
 #include "dungeon/map.h"
 #include "items/armour.h"
@@ -352,42 +353,6 @@ item_usage_result use_by_kind(player* p, item* it)
     }
 }
 
-// The cells of the straight line from source towards target up to the first
-// opaque one, source first: the same walk as a ray, kept where a ray gives none.
-std::vector<position> line_to_obstacle(const map* m, position source, position target)
-{
-    std::vector<position> line{source};
-    const int dx2 = 2 * std::abs(target.x - source.x);
-    const int dy2 = 2 * std::abs(target.y - source.y);
-    const int ix = source.x < target.x ? 1 : -1;
-    const int iy = source.y < target.y ? 1 : -1;
-    const bool steep = dx2 < dy2;
-    int x = source.x;
-    int y = source.y;
-    int error = steep ? dx2 - dy2 / 2 : dy2 - dx2 / 2;
-    while (steep ? y != target.y : x != target.x) {
-        if (steep) {
-            if (error >= 0 && (error > 0 || iy > 0)) {
-                x += ix;
-                error -= dy2;
-            }
-            y += iy;
-            error += dx2;
-        } else {
-            if (error >= 0 && (error > 0 || ix > 0)) {
-                y += iy;
-                error -= dx2;
-            }
-            x += ix;
-            error += dy2;
-        }
-        line.push_back(pos_new(x, y, static_cast<int>(source.z)));
-        if (!map_pos_transparent(m, line.back()))
-            break;
-    }
-    return line;
-}
-
 // Where a missile thrown at target flies to: the target when a ray reaches it,
 // else the last open cell before the obstacle (the obstacle itself when that is
 // the thrower's own cell).
@@ -395,7 +360,7 @@ position throw_end(const map* m, position source, position target)
 {
     if (!map_ray(m, source, target).empty())
         return target;
-    const std::vector<position> line = line_to_obstacle(m, source, target);
+    const std::vector<position> line = map_flight(m, source, target);
     if (line.size() < 2)
         return target;
     const bool blocked = !map_pos_transparent(m, line.back());
