@@ -198,6 +198,7 @@ taken=$(($(turn) - start_turn))
 keys -- -
 wait_for "Lvl: D1"
 keys C-l
+settle
 level=1
 chased=0
 followed=0

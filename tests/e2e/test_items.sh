@@ -133,7 +133,9 @@ fi
 keys -- -
 wait_for "Lvl: D1"
 settle
+# The map is read once the redrawn screen is still.
 keys C-l
+settle
 
 # One item picked up with ",", then laid down with the gold into a pile.
 set -- $(map_cells '[!?=+*')
@@ -199,6 +201,7 @@ while [ $found -eq 0 ]; do
         keys -- -
         wait_for "Lvl: D$level"
         keys C-l
+        settle
     elif [ $found -eq 0 ]; then
         break
     fi
