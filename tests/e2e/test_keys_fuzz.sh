@@ -111,8 +111,13 @@ while [ $n -le "$streams" ]; do
     calm_down "$seed"
     # The game still answers: the message history and the inventory (or the word that
     # the pack is empty) open and close.
+    # A key first stops what the fuzzed keys may have left going (a rest, a journey):
+    # then the history is asked for once more.
     keys C-r
-    wait_for "Message history"
+    if ! shown_within "Message history" 50; then
+        keys C-r
+        wait_for "Message history"
+    fi
     keys Escape
     wait_gone "Message history"
     keys i
