@@ -660,3 +660,35 @@ fight_until_dead() {
     done
     fail "no monster ever killed the player"
 }
+
+# second_copy ARGS: starts another copy on the same user directory in a tmux session
+# of its own ($session-other, closed at the end), which must stop at the lock with status 1.
+second_copy() {
+    other="$session-other"
+    trap 'tmux kill-session -t "$other" 2>/dev/null || true; cleanup' EXIT
+    rm -f "$work/other"
+    tmux kill-session -t "$other" 2>/dev/null || true
+    tmux new-session -d -s "$other" -x 90 -y 25 \
+        "env HOME='$HOME' XDG_CONFIG_HOME='$XDG_CONFIG_HOME' ASAN_OPTIONS='$ASAN_OPTIONS' UBSAN_OPTIONS='$UBSAN_OPTIONS' '$MORVU_BIN' $*; echo \$? > '$work/other'; sleep 30"
+    other_shows "Welcome to the game of Morvu!"
+    tmux send-keys -t "$other" Escape
+    other_shows "Could not lock the savegame file: Resource temporarily unavailable"
+    tmux send-keys -t "$other" Escape
+    i=0
+    while [ ! -s "$work/other" ]; do
+        [ $i -lt 200 ] || fail "the second copy did not end"
+        sleep 0.1
+        i=$((i + 1))
+    done
+    expect_eq "$(cat "$work/other")" 1 "status of the second copy ($*)"
+}
+
+# other_shows TEXT: polls the second copy's screen until it shows TEXT.
+other_shows() {
+    i=0
+    while ! tmux capture-pane -p -t "$other" | tr '\n' ' ' | grep -qF "$1"; do
+        [ $i -lt 200 ] || fail "the second copy did not show [$1]"
+        sleep 0.1
+        i=$((i + 1))
+    done
+}

@@ -3,8 +3,6 @@
 . "$(dirname "$0")/lib.sh"
 
 save="$XDG_CONFIG_HOME/morvu/morvu.sav"
-other="$session-other"
-trap 'tmux kill-session -t "$other" 2>/dev/null || true; cleanup' EXIT
 
 # wait_file PATH: polls until PATH is a file that is not empty.
 wait_file() {
@@ -44,29 +42,7 @@ expect_eq "$(wait_exit)" 0 "status after saving and leaving"
 start_game
 to_menu "a) Continue saved Game"
 # A second copy with the same user directory stops at the lock.
-tmux new-session -d -s "$other" -x 90 -y 25 \
-    "env HOME='$HOME' XDG_CONFIG_HOME='$XDG_CONFIG_HOME' ASAN_OPTIONS='$ASAN_OPTIONS' UBSAN_OPTIONS='$UBSAN_OPTIONS' '$MORVU_BIN'; echo \$? > '$work/other'; sleep 30"
-i=0
-while ! tmux capture-pane -p -t "$other" | grep -qF "Welcome to the game of Morvu!"; do
-    [ $i -lt 200 ] || fail "the second copy did not start"
-    sleep 0.1
-    i=$((i + 1))
-done
-tmux send-keys -t "$other" Escape
-i=0
-while ! tmux capture-pane -p -t "$other" | tr '\n' ' ' | grep -qF "Could not lock the savegame file: Resource temporarily unavailable"; do
-    [ $i -lt 200 ] || fail "the second copy showed no lock message"
-    sleep 0.1
-    i=$((i + 1))
-done
-tmux send-keys -t "$other" Escape
-i=0
-while [ ! -s "$work/other" ]; do
-    [ $i -lt 200 ] || fail "the second copy did not end"
-    sleep 0.1
-    i=$((i + 1))
-done
-expect_eq "$(cat "$work/other")" 1 "status of the second copy"
+second_copy
 
 keys a
 wait_for "Welcome back to Morvu 0.8.0!"
