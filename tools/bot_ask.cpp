@@ -71,6 +71,8 @@ item* choose_item(std::unique_ptr<inventory>* inv, ask_item_filter filter)
     item* it = pick_item(offered_items(inv, filter));
     if (it && is_timewarp(it))
         state.timewarp_chosen = true;
+    if (it)
+        state.chosen.items.push_back({state.command, {}, it->type, static_cast<int>(it->id)});
     return it;
 }
 
@@ -92,6 +94,8 @@ void run_item_actions(player* p, std::unique_ptr<inventory>* inv, display_inv_ca
         display_inv_callback* cb = usable[rng().below(static_cast<unsigned>(usable.size()))];
         if (is_timewarp(it))
             state.timewarp_chosen = true;
+        state.chosen.items.push_back({state.command, cb->description ? cb->description : "", it->type,
+                                      static_cast<int>(it->id)});
         cb->function(p, cb->inv, it);
         if (!morvu)
             return;
@@ -174,7 +178,7 @@ position get_position(const char*, bool, bool, int, bool passable, bool visible)
     return pos_invalid;
 }
 
-int menu(const char*, const char*, const std::vector<std::string>& options, const std::vector<bool>& disabled,
+int menu(const char* title, const char*, const std::vector<std::string>& options, const std::vector<bool>& disabled,
          const std::vector<std::string>&)
 {
     if (!answering() || options.empty() || rng().percent(20))
@@ -185,7 +189,9 @@ int menu(const char*, const char*, const std::vector<std::string>& options, cons
             enabled.push_back(static_cast<int>(i));
     if (enabled.empty())
         return -1;
-    return enabled[rng().below(static_cast<unsigned>(enabled.size()))];
+    const int choice = enabled[rng().below(static_cast<unsigned>(enabled.size()))];
+    state.chosen.menus.push_back({title ? title : "", options[static_cast<std::size_t>(choice)]});
+    return choice;
 }
 
 spell* spell_choice(const char*, player* p, spell_t type, spell_filter filter)
@@ -195,7 +201,9 @@ spell* spell_choice(const char*, player* p, spell_t type, spell_filter filter)
     const auto offered = spells_offered(p, type, filter);
     if (offered.empty())
         return nullptr;
-    return offered[rng().below(static_cast<unsigned>(offered.size()))];
+    spell* chosen = offered[rng().below(static_cast<unsigned>(offered.size()))];
+    state.chosen.spells.push_back(chosen->id);
+    return chosen;
 }
 
 constexpr ask_table table = {
@@ -236,4 +244,7 @@ void bot_ask_new_action()
 {
     state.asked = 0;
     state.timewarp_chosen = false;
+    state.command = 0;
+    state.command_sobject = LS_NONE;
+    state.chosen = {};
 }

@@ -2,10 +2,31 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "bot_random.h"
+#include "dungeon/sobjects.h"
+#include "items/items.h"
+#include "spells/spells.h"
 
-struct item;
+// What the robot chose in the current action, for the count of what its games met.
+struct bot_choices {
+    struct used_item {
+        // The robot's command key, or the caption of the item action that used the item.
+        int command = 0;
+        std::string action;
+        item_t type = IT_NONE;
+        int id = 0;
+    };
+    struct menu_choice {
+        std::string title;
+        std::string option;
+    };
+    std::vector<used_item> items;
+    std::vector<spell_id> spells;
+    std::vector<menu_choice> menus;
+};
 
 struct bot_ask_state {
     bot_random* rng = nullptr;
@@ -22,6 +43,11 @@ struct bot_ask_state {
     // An item chooser or an item action picked a scroll of time warp in this action.
     bool timewarp_chosen = false;
     std::uint64_t questions = 0;
+    // The key of the command the robot gives in this action, and the fixture it acts on
+    // (underfoot, or the door it opens or closes); set by the robot's play.
+    int command = 0;
+    sobject_t command_sobject = LS_NONE;
+    bot_choices chosen;
 };
 
 // The state the installed answers use.

@@ -247,6 +247,14 @@ void keep_going(bot_player& b, player* p, int first_turns)
     b.act = activity{};
 }
 
+// Tells the answers and the count which command this action gives, and on what fixture.
+void give(const player* p, int key, position at = pos_invalid)
+{
+    bot_ask().command = key;
+    const position where = pos_valid(at) ? at : p->pos;
+    bot_ask().command_sobject = map_sobject_at(here_map(p), where);
+}
+
 bool on(const player* p, std::initializer_list<sobject_t> kinds)
 {
     const sobject_t here = map_sobject_at(here_map(p), p->pos);
@@ -269,29 +277,31 @@ int use_the_place(bot_player& b, player* p, bool& acted)
 {
     acted = true;
     if (b.goal == BG_DOWN && way_down_here(p))
-        return player_stairs_down(p);
+        return give(p, '>'), player_stairs_down(p);
     if (b.goal == BG_UP && on(p, {LS_STAIRSUP, LS_ELEVATORUP, LS_CAVERNS_EXIT}))
-        return player_stairs_up(p);
+        return give(p, '<'), player_stairs_up(p);
     if (p->pos.z == 0 && b.goal == BG_TOWN_VISIT && map_sobject_at(here_map(p), p->pos) != LS_NONE
         && b.rng.percent(80)) {
         b.goal_actions = 0;
-        return player_building_enter(p);
+        return give(p, '>'), player_building_enter(p);
     }
     if (items_here(p) && b.rng.percent(70)) {
         if (inv_length_filtered(map_ilist_at(here_map(p), p->pos)->get(), item_filter_container) > 0
             && b.rng.percent(30)) {
+            give(p, 'o');
             container_open(p, nullptr, nullptr);
             return 0;
         }
+        give(p, ',');
         player_pickup(p);
         return 0;
     }
     if (on(p, {LS_FOUNTAIN, LS_DEADFOUNTAIN}) && b.rng.percent(30))
-        return b.rng.percent(60) ? player_fountain_drink(p) : player_fountain_wash(p);
+        return b.rng.percent(60) ? (give(p, 'q'), player_fountain_drink(p)) : (give(p, 'F'), player_fountain_wash(p));
     if (on(p, {LS_ALTAR}) && b.rng.percent(30))
-        return b.rng.percent(80) ? player_altar_pray(p) : player_altar_desecrate(p);
+        return b.rng.percent(80) ? (give(p, 'p'), player_altar_pray(p)) : (give(p, 'A'), player_altar_desecrate(p));
     if (on(p, {LS_THRONE, LS_THRONE2, LS_DEADTHRONE}) && b.rng.percent(30))
-        return b.rng.percent(70) ? player_throne_sit(p) : player_throne_pillage(p);
+        return b.rng.percent(70) ? (give(p, 'S'), player_throne_sit(p)) : (give(p, 'R'), player_throne_pillage(p));
     acted = false;
     return 0;
 }
@@ -304,6 +314,7 @@ int attack(player* p, const monster* mon)
 int quaff(player* p, std::uint32_t wanted)
 {
     bot_ask().wanted_item = wanted;
+    give(p, 'q');
     if (on(p, {LS_FOUNTAIN, LS_DEADFOUNTAIN}) && !wanted)
         return player_fountain_drink(p);
     player_quaff(p);
@@ -318,26 +329,26 @@ int random_command(bot_player& b, player* p)
     if ((pick == 1 || pick == 11) && b.rng.percent(75))
         pick = 0;
     switch (pick) {
-    case 0: player_equip(p); return 0;
-    case 1: player_take_off(p); return 0;
+    case 0: give(p, 'W'); player_equip(p); return 0;
+    case 1: give(p, 'T'); player_take_off(p); return 0;
     case 2: return quaff(p, 0);
-    case 3: player_read(p); return 0;
-    case 4: return spell_cast_new(p);
-    case 5: return spell_cast_previous(p);
-    case 6: player_drop(p); return 0;
-    case 7: player_throw(p); return 0;
-    case 8: player_search(p); return 0;
-    case 9: player_inventory(p); return 0;
-    case 10: return weapon_fire(p, pos_invalid) ? 1 : 0;
-    case 11: weapon_swap(p); return 0;
-    case 12: return player_door_open(p, GD_NONE);
-    case 13: return player_door_close(p);
-    case 14: return container_untrap(p) ? 0 : trap_disarm(p);
-    case 15: return player_building_enter(p);
-    case 16: player_paperdoll(p); return 0;
-    case 17: return player_stairs_up(p);
-    case 18: return player_stairs_down(p);
-    default: player_equip(p); return 0;
+    case 3: give(p, 'r'); player_read(p); return 0;
+    case 4: give(p, 'c'); return spell_cast_new(p);
+    case 5: give(p, 'a'); return spell_cast_previous(p);
+    case 6: give(p, 'd'); player_drop(p); return 0;
+    case 7: give(p, 't'); player_throw(p); return 0;
+    case 8: give(p, 's'); player_search(p); return 0;
+    case 9: give(p, 'i'); player_inventory(p); return 0;
+    case 10: give(p, 'f'); return weapon_fire(p, pos_invalid) ? 1 : 0;
+    case 11: give(p, 'x'); weapon_swap(p); return 0;
+    case 12: give(p, 'o'); return player_door_open(p, GD_NONE);
+    case 13: give(p, 'C'); return player_door_close(p);
+    case 14: give(p, 'D'); return container_untrap(p) ? 0 : trap_disarm(p);
+    case 15: give(p, '>'); return player_building_enter(p);
+    case 16: give(p, '\t'); player_paperdoll(p); return 0;
+    case 17: give(p, '<'); return player_stairs_up(p);
+    case 18: give(p, '>'); return player_stairs_down(p);
+    default: give(p, 'W'); player_equip(p); return 0;
     }
 }
 
@@ -383,9 +394,9 @@ int decide(bot_player& b, player* p)
         }
     }
     if (next_to && b.rng.percent(80))
-        return b.rng.percent(85) ? attack(p, next_to) : spell_cast_new(p);
+        return b.rng.percent(85) ? attack(p, next_to) : (give(p, 'c'), spell_cast_new(p));
     if (!threats.empty() && p->eq_weapon && weapon_is_ranged(game_item_get(morvu, p->eq_weapon)) && b.rng.percent(50))
-        return weapon_fire(p, threats.front()->pos) ? 1 : 0;
+        return give(p, 'f'), weapon_fire(p, threats.front()->pos) ? 1 : 0;
 
     bool acted = false;
     if (const int turns = use_the_place(b, p, acted); acted)
