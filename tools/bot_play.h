@@ -18,6 +18,8 @@ struct bot_player {
     unsigned idle = 0;
     // Goes deeper as time passes, however weak: for a player who cannot die.
     bool bold = false;
+    // Makes for the depths, exploring little on the way: for games that must reach the volcano.
+    bool dive = false;
 };
 
 // One action of the robot: a command with its answers, or a whole rest or journey.

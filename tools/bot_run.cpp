@@ -119,6 +119,7 @@ bot_game::bot_game(std::uint32_t seed, const bot_options& options)
     result_.seed = seed;
     player_->rng.reseed(seed);
     player_->bold = options.immortal;
+    player_->dive = options.dive;
     bot_ask_state& ask = bot_ask();
     ask.rng = &player_->rng;
     ask.decline_all = false;

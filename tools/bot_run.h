@@ -19,6 +19,8 @@ struct bot_options {
     unsigned save_every = 0;
     // A game in wizard mode whose player refuses to die, for games as long as the time limit.
     bool immortal = false;
+    // The robot makes for the depths, exploring little on the way.
+    bool dive = false;
     // Every action is told on standard error, with the game's messages.
     bool trace = false;
 };
