@@ -359,8 +359,10 @@ void bot_coverage::print(FILE* out, bool detail) const
             continue;
         std::string missed;
         for (std::size_t i = 0; i < seen_[f].size(); i++)
-            if (!seen_[f][i])
-                missed += " " + bot_family_member(family, i);
+            if (!seen_[f][i]) {
+                missed += ' ';
+                missed += bot_family_member(family, i);
+            }
         std::fprintf(out, "  missed:%s\n", missed.c_str());
     }
 }
