@@ -398,10 +398,14 @@ void bot_coverage_watch::ended(player_cod cause)
 
 void bot_coverage_watch::finish(const game& g)
 {
+    // A monster killed was met, though it may never have been in view (an invisible one,
+    // or one killed in the middle of a journey).
     const player& p = *g.p;
     for (std::size_t i = 0; i < MT_MAX; i++)
-        if (p.stats.monsters_killed[i] > 0)
+        if (p.stats.monsters_killed[i] > 0) {
             record_.mark(BF_MONSTERS_KILLED, i);
+            record_.mark(BF_MONSTERS_MET, i);
+        }
 }
 
 void bot_coverage_watch::equipment(const game& g)

@@ -207,6 +207,8 @@ TEST_F(bot_coverage_test, levels_equipment_monsters_and_kills)
     watch.finish(*morvu);
     EXPECT_TRUE(seen(BF_MONSTERS_KILLED, "MT_GNOME"));
     EXPECT_EQ(record.count(BF_MONSTERS_KILLED), 1u);
+    // Killed unseen, met all the same.
+    EXPECT_TRUE(seen(BF_MONSTERS_MET, "MT_GNOME"));
 }
 
 TEST(bot_coverage, endings_count_by_their_cause)
