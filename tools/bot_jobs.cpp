@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
+#include <memory>
 #include <new>
 #include <set>
 
@@ -48,9 +48,8 @@ bool write_all(int fd, const std::string& text)
 // A worker: plays the next game of the plan while there is one, telling the parent
 // which game it starts and what came of it.
 int worker(const std::vector<bot_game_plan>& plan, const bot_options& common, const std::string& libdir,
-           std::atomic<std::size_t>& next, int out)
+           const bot_temp_home& home, std::atomic<std::size_t>& next, int out)
 {
-    bot_temp_home home;
     if (!bot_home_setup(home, libdir))
         return 2;
     for (std::size_t i = next++; i < plan.size(); i = next++) {
@@ -71,6 +70,8 @@ std::string exit_text(int status)
 }
 
 struct worker_state {
+    // Made by the parent, so that it goes even when the worker dies.
+    std::unique_ptr<bot_temp_home> home;
     pid_t pid = -1;
     int fd = -1;
     std::string pending;
@@ -128,7 +129,7 @@ bot_temp_home::~bot_temp_home()
         fs::remove_all(path_, ec);
 }
 
-bool bot_home_setup(bot_temp_home& home, const std::string& libdir)
+bool bot_home_setup(const bot_temp_home& home, const std::string& libdir)
 {
     if (home.path().empty())
         return false;
@@ -183,21 +184,18 @@ std::optional<std::pair<std::size_t, bot_result>> bot_result_decode(const std::s
     return std::pair{index, r};
 }
 
-bool bot_play_jobs(const std::vector<bot_game_plan>& plan, const bot_options& common, unsigned jobs,
-                   const std::string& libdir, const bot_report& report, std::vector<std::string>& worker_faults,
-                   std::string& error)
+namespace {
+
+// Forks the workers, each writing to a pipe of its own; stops at the first that cannot be started.
+std::vector<worker_state> start_workers(const std::vector<bot_game_plan>& plan, const bot_options& common,
+                                        unsigned jobs, const std::string& libdir, std::atomic<std::size_t>& next,
+                                        std::string& error)
 {
-    void* shared = mmap(nullptr, sizeof(std::atomic<std::size_t>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS,
-                        -1, 0);
-    if (shared == MAP_FAILED) {
-        error = strf("cannot share memory with the workers: %s", std::strerror(errno));
-        return false;
-    }
-    auto* next = new (shared) std::atomic<std::size_t>(0);
     std::vector<worker_state> workers;
     std::fflush(stdout);
     std::fflush(stderr);
     for (unsigned k = 0; k < jobs; k++) {
+        auto home = std::make_unique<bot_temp_home>();
         int fds[2];
         if (pipe(fds) != 0) {
             error = strf("cannot make a pipe for a worker: %s", std::strerror(errno));
@@ -208,7 +206,7 @@ bool bot_play_jobs(const std::vector<bot_game_plan>& plan, const bot_options& co
             close(fds[0]);
             for (const worker_state& w : workers)
                 close(w.fd);
-            const int code = worker(plan, common, libdir, *next, fds[1]);
+            const int code = worker(plan, common, libdir, *home, next, fds[1]);
             close(fds[1]);
             std::exit(code);
         }
@@ -218,10 +216,29 @@ bool bot_play_jobs(const std::vector<bot_game_plan>& plan, const bot_options& co
             error = strf("cannot start a worker: %s", std::strerror(errno));
             break;
         }
-        workers.push_back({pid, fds[0], {}, {}});
+        workers.push_back({std::move(home), pid, fds[0], {}, {}});
     }
+    return workers;
+}
 
-    std::set<std::size_t> reported;
+// A worker's pipe closed: it has ended, and a game it had started and not finished is a fault.
+void worker_ended(worker_state& w, const std::vector<bot_game_plan>& plan, const bot_report& report,
+                  std::set<std::size_t>& reported, std::vector<std::string>& worker_faults)
+{
+    close(w.fd);
+    w.fd = -1;
+    int status = 0;
+    waitpid(w.pid, &status, 0);
+    if (w.playing)
+        crashed(w, status, plan, report, reported);
+    else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        worker_faults.push_back(strf("a worker ended with %s after its games", exit_text(status).c_str()));
+}
+
+// Reads what the workers send until every one has ended.
+void gather(std::vector<worker_state>& workers, const std::vector<bot_game_plan>& plan, const bot_report& report,
+            std::set<std::size_t>& reported, std::vector<std::string>& worker_faults, std::string& error)
+{
     std::size_t open = workers.size();
     while (open > 0) {
         std::vector<pollfd> polled;
@@ -235,7 +252,7 @@ bool bot_play_jobs(const std::vector<bot_game_plan>& plan, const bot_options& co
             if (errno == EINTR)
                 continue;
             error = strf("cannot wait for the workers: %s", std::strerror(errno));
-            break;
+            return;
         }
         for (std::size_t i = 0; i < polled.size(); i++) {
             if (!polled[i].revents)
@@ -250,17 +267,28 @@ bool bot_play_jobs(const std::vector<bot_game_plan>& plan, const bot_options& co
                 take_lines(w, plan, report, reported);
                 continue;
             }
-            close(w.fd);
-            w.fd = -1;
+            worker_ended(w, plan, report, reported, worker_faults);
             open--;
-            int status = 0;
-            waitpid(w.pid, &status, 0);
-            if (w.playing)
-                crashed(w, status, plan, report, reported);
-            else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-                worker_faults.push_back(strf("a worker ended with %s after its games", exit_text(status).c_str()));
         }
     }
+}
+
+} // namespace
+
+bool bot_play_jobs(const std::vector<bot_game_plan>& plan, const bot_options& common, unsigned jobs,
+                   const std::string& libdir, const bot_report& report, std::vector<std::string>& worker_faults,
+                   std::string& error)
+{
+    void* shared = mmap(nullptr, sizeof(std::atomic<std::size_t>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS,
+                        -1, 0);
+    if (shared == MAP_FAILED) {
+        error = strf("cannot share memory with the workers: %s", std::strerror(errno));
+        return false;
+    }
+    auto* next = new (shared) std::atomic<std::size_t>(0);
+    std::vector<worker_state> workers = start_workers(plan, common, jobs, libdir, *next, error);
+    std::set<std::size_t> reported;
+    gather(workers, plan, report, reported, worker_faults, error);
     for (worker_state& w : workers)
         if (w.fd >= 0) {
             close(w.fd);

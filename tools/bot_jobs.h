@@ -31,8 +31,8 @@ private:
     std::string path_;
 };
 
-// Makes a temporary home, points the game and the environment at it; false when it cannot be made.
-bool bot_home_setup(bot_temp_home& home, const std::string& libdir);
+// Points the game and the environment at the home; false when it could not be made.
+bool bot_home_setup(const bot_temp_home& home, const std::string& libdir);
 
 // The options of one planned game.
 bot_options bot_plan_options(const bot_options& common, const bot_game_plan& plan);
