@@ -286,4 +286,31 @@ TEST(bot_jobs, a_result_crosses_between_processes_whole)
         EXPECT_FALSE(bot_result_decode(bad)) << bad;
 }
 
+TEST(bot_jobs, workers_play_every_game_of_the_plan_once)
+{
+    const std::vector<bot_game_plan> plan = {{5, false, false}, {6, true, false}, {7, false, true}};
+    bot_options options;
+    options.actions = 3;
+    std::vector<int> reports(plan.size());
+    std::vector<bot_result> results(plan.size());
+    std::vector<std::string> worker_faults;
+    std::string error;
+    const bool started = bot_play_jobs(
+        plan, options, 2, test_libdir().string(),
+        [&](std::size_t i, const bot_result& r) {
+            reports.at(i)++;
+            results.at(i) = r;
+        },
+        worker_faults, error);
+    ASSERT_TRUE(started) << error;
+    EXPECT_TRUE(worker_faults.empty());
+    for (std::size_t i = 0; i < plan.size(); i++) {
+        EXPECT_EQ(reports[i], 1) << i;
+        EXPECT_EQ(results[i].seed, plan[i].seed);
+        EXPECT_EQ(results[i].fault, "");
+        EXPECT_LE(results[i].actions, 3u);
+        EXPECT_TRUE(results[i].coverage.seen(BF_LEVELS, 0));
+    }
+}
+
 } // namespace
