@@ -10,9 +10,11 @@
 #include "core/i18n.h"
 #include "core/utils.h"
 #include "dungeon/traps.h"
+#include "items/amulets.h"
 #include "items/potions.h"
 #include "items/rings.h"
 #include "items/scrolls.h"
+#include "items/weapons.h"
 #include "support/open_floor.h"
 
 namespace {
@@ -193,14 +195,27 @@ TEST_F(bot_coverage_test, a_service_counts_when_chosen_in_its_building_and_done)
 TEST_F(bot_coverage_test, levels_equipment_monsters_and_kills)
 {
     item* ring = item_new(IT_RING, RT_ENERGY);
-    ASSERT_TRUE(inv_add(&p->inventory, ring));
+    item* bow = item_new(IT_WEAPON, WT_BOW);
+    for (item* it : {ring, bow})
+        ASSERT_TRUE(inv_add(&p->inventory, it));
+    // Amulets are one of a kind and a new game has made them all: one of them, wherever it lies.
+    const item* amulet = nullptr;
+    for (const auto& [oid, it] : morvu->items)
+        if (it->type == IT_AMULET)
+            amulet = it.get();
+    ASSERT_NE(amulet, nullptr);
     place_monster(pos_new(11, 5, 1), MT_JACKAL);
     action([&] {
         p->eq_ring_r = ring->oid;
+        p->eq_amulet = amulet->oid;
+        p->eq_weapon = bow->oid;
         player_update_fov(p);
     });
     EXPECT_TRUE(seen(BF_LEVELS, "D1"));
     EXPECT_TRUE(seen(BF_RINGS, "RT_ENERGY"));
+    EXPECT_TRUE(record.seen(BF_AMULETS, amulet->id));
+    EXPECT_EQ(record.count(BF_AMULETS), 1u);
+    EXPECT_TRUE(seen(BF_WEAPONS, "WT_BOW"));
     EXPECT_TRUE(seen(BF_MONSTERS_MET, "MT_JACKAL"));
     EXPECT_EQ(record.count(BF_MONSTERS_KILLED), 0u);
     p->stats.monsters_killed[MT_GNOME] = 2;
