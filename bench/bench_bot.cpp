@@ -7,6 +7,7 @@
 
 #include "bot_run.h"
 #include "core/game.h"
+#include "player/player.h"
 
 namespace {
 
@@ -60,6 +61,60 @@ void BM_bot_check_every_action(benchmark::State& state)
     actions(state, 1);
 }
 BENCHMARK(BM_bot_check_every_action)->Unit(benchmark::kMicrosecond)->Iterations(100000);
+
+// The first map counted as deep: D5 and below, and the volcano.
+constexpr int deep_from = 5;
+
+// A game of a player who cannot die, put on a deep map (D5 to V3 by the seed) before play,
+// as the wizard's level change would, the robot making for the depths from there.
+std::unique_ptr<bot_game> deep_game(std::uint32_t seed, const bot_options& options)
+{
+    auto g = std::make_unique<bot_game>(seed, options);
+    const unsigned level = deep_from + seed % (MAP_MAX - deep_from);
+    player_map_enter(morvu->p.get(), game_map(morvu, level), false);
+    return g;
+}
+
+// One action on a deep map per iteration; actions on shallower maps are played untimed,
+// and a game that stays above for long, or ends, is followed by the next seed's.
+void BM_bot_deep_check_every_100(benchmark::State& state)
+{
+    bot_bench_setup();
+    bot_options options;
+    options.check_every = 100;
+    options.immortal = true;
+    options.dive = true;
+    using clock = std::chrono::steady_clock;
+    std::uint32_t seed = 1;
+    auto g = deep_game(seed, options);
+    unsigned above = 0;
+    std::uint64_t turns = 0, deep_levels = 0;
+    for (auto _ : state) {
+        for (;;) {
+            if (morvu && morvu->p->pos.z >= deep_from)
+                break;
+            if (!morvu || above++ > 200 || !g->step()) {
+                g.reset();
+                g = deep_game(++seed, options);
+                above = 0;
+            }
+        }
+        above = 0;
+        deep_levels += morvu->p->pos.z;
+        const std::uint32_t before = morvu->gtime;
+        const auto start = clock::now();
+        const bool going = g->step();
+        state.SetIterationTime(std::chrono::duration<double>(clock::now() - start).count());
+        if (going && morvu->gtime > before)
+            turns += morvu->gtime - before;
+    }
+    g.reset();
+    state.counters["actions/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["turns/action"] = static_cast<double>(turns) / static_cast<double>(state.iterations());
+    state.counters["mean_map"] = static_cast<double>(deep_levels) / static_cast<double>(state.iterations());
+    state.counters["games"] = seed;
+}
+BENCHMARK(BM_bot_deep_check_every_100)->Unit(benchmark::kMicrosecond)->Iterations(100000)->UseManualTime();
 
 // One game as long as the time limit (the player refuses to die): actions per second
 // in its first and in its last thousand turns.

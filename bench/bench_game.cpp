@@ -1,6 +1,8 @@
 // Benchmarks of a new game, the game clock and the map timers.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include "bench_support.h"
 #include "dungeon/map.h"
 #include "monsters/monsters.h"
@@ -52,13 +54,16 @@ void populate(unsigned level)
         player_map_enter(morvu->p.get(), game_map(morvu, level), false);
 }
 
-// World turns of a fully populated game, with the player on the given map.
-void spin_on(benchmark::State& state, unsigned level)
+// World turns of a fully populated game, with the player on the given map. A player who
+// would not live through the monsters of the map is healed before every turn, and the
+// game starts again should he die all the same.
+void spin_on(benchmark::State& state, unsigned level, bool healed = false)
 {
     bench_game g;
     populate(level);
     count_monsters(state);
     int turns = 0;
+    unsigned deaths = 0;
     for (auto _ : state) {
         if (++turns > timed_turns) {
             state.PauseTiming();
@@ -67,8 +72,24 @@ void spin_on(benchmark::State& state, unsigned level)
             turns = 1;
             state.ResumeTiming();
         }
-        game_spin_the_wheel(morvu);
+        if (healed) {
+            player* p = morvu->p.get();
+            p->hp_max = std::max(p->hp_max, 5000u);
+            p->hp = static_cast<int>(player_get_hp_max(p));
+        }
+        try {
+            game_spin_the_wheel(morvu);
+        } catch (const game_over&) {
+            state.PauseTiming();
+            deaths++;
+            g.restart();
+            populate(level);
+            turns = 1;
+            state.ResumeTiming();
+        }
     }
+    if (healed)
+        state.counters["deaths"] = deaths;
 }
 
 // The player in town, where a new game puts him: the townsfolk and the
@@ -85,6 +106,13 @@ static void BM_game_spin_the_wheel_d1(benchmark::State& state)
     spin_on(state, 1);
 }
 BENCHMARK(BM_game_spin_the_wheel_d1);
+
+// The player deep in the volcano, among its fiercest monsters, which wake and come for him.
+static void BM_game_spin_the_wheel_v3(benchmark::State& state)
+{
+    spin_on(state, MAP_MAX - 1, true);
+}
+BENCHMARK(BM_game_spin_the_wheel_v3);
 
 // The first monster next to the player, if any; otherwise a monster of the level
 // is born on a free cell beside him, so that a fight is always going on.

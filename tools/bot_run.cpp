@@ -87,11 +87,12 @@ void trace(std::uint64_t action, std::uint32_t& told)
     told = morvu->gtime;
 }
 
-void finish(bot_result& r)
+void finish(bot_result& r, bot_coverage_watch& watch)
 {
     if (morvu) {
         r.turns = morvu->gtime;
         r.depth = morvu->p->stats.deepest_level;
+        watch.finish(*morvu);
     }
 }
 
@@ -168,14 +169,17 @@ bool bot_game::step()
         else if (options_.actions && action >= options_.actions)
             r.cause = "actions";
         if (!r.cause.empty()) {
-            finish(r);
+            finish(r, watch_);
             r.score = player_calc_score(morvu->p.get(), false);
             end();
             return false;
         }
         const std::uint32_t before = morvu->gtime;
         action++;
+        watch_.before(*morvu);
         bot_act(*player_);
+        if (morvu)
+            watch_.after(*morvu, ask);
         if (options_.trace)
             trace(action, logged_);
         check(before, ask.timewarp_chosen, options_.check_every && action % options_.check_every == 0);
@@ -184,10 +188,12 @@ bool bot_game::step()
         return true;
     } catch (const game_over& over) {
         const auto cause = static_cast<player_cod>(over.cause);
+        watch_.after(*morvu, ask);
+        watch_.ended(cause);
         r.cause = cause == PD_WON ? "won" : player_cod_string(cause);
         if (cause == PD_MONSTER && over.detail >= 0 && over.detail < MT_MAX)
             r.cause.append(" ").append(monster_type_name(static_cast<monster_t>(over.detail)));
-        finish(r);
+        finish(r, watch_);
         r.score = player_calc_score(morvu->p.get(), cause == PD_WON);
         ask.decline_all = true;
         player_game_memorial(morvu->p.get(), cause, player_game_record(morvu->p.get(), cause, over.detail));
@@ -198,7 +204,7 @@ bool bot_game::step()
         r.cause = "fault";
         r.fault = strf("action %llu: %s", static_cast<unsigned long long>(action), fault.what.c_str());
     }
-    finish(r);
+    finish(r, watch_);
     end();
     return false;
 }

@@ -5,12 +5,16 @@
 #include <memory>
 #include <string>
 
+#include "bot_coverage.h"
+#include "core/game.h"
+
 struct bot_player;
 class bot_random;
 
 struct bot_options {
-    // Game turns a game may last before the robot stops it.
-    std::uint32_t turns = 30000;
+    // Game turns a game may last before the robot stops it: past the time limit, so that
+    // the robot may come home too late.
+    std::uint32_t turns = TIMELIMIT + 5000;
     // Actions a game may last; 0 for no limit.
     std::uint64_t actions = 0;
     // The rules are checked after every this many actions; 0 never.
@@ -35,6 +39,8 @@ struct bot_result {
     std::uint64_t score = 0;
     // What broke, with the action number, for a fault.
     std::string fault;
+    // What the game met.
+    bot_coverage coverage;
 };
 
 // Where the game finds its data and keeps its files; the directory must exist.
@@ -60,6 +66,7 @@ private:
     // Chooses when to save, apart from the play, so that a game with saves plays as one without.
     std::unique_ptr<bot_random> saves_;
     bot_result result_;
+    bot_coverage_watch watch_{result_.coverage};
     bool over_ = false;
     std::uint32_t logged_ = 0;
 };
