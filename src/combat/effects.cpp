@@ -72,7 +72,8 @@ effect* effect_add(effect_list& list, effect* e)
                 changed = true;
             }
             if (effect_type_inc_amount(e->type)) {
-                existing->amount += e->amount;
+                existing->amount = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+                    std::int64_t{existing->amount} + e->amount, -EFFECT_AMOUNT_MAX, EFFECT_AMOUNT_MAX));
                 changed = true;
             }
             effect_destroy(e);

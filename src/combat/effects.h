@@ -150,6 +150,9 @@ const char* effect_get_msg_m_start(const effect* e);
 const char* effect_get_msg_m_stop(const effect* e);
 int effect_get_amount(const effect* e);
 
+// The largest amount an effect reaches by stacking, in either direction; a saved game holds no more.
+constexpr std::int32_t EFFECT_AMOUNT_MAX = 10000;
+
 effect* effect_add(effect_list& list, effect* e);
 bool effect_del(effect_list& list, const effect* e);
 effect* effect_get(const effect_list& list, effect_t type);

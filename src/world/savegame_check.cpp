@@ -25,7 +25,7 @@ constexpr std::int64_t movement_max = 10000;
 constexpr std::int64_t bonus_max = 100;
 constexpr std::int64_t carats_max = 10000;
 constexpr std::int64_t count_max = 10000;
-constexpr std::int64_t amount_max = 10000;
+constexpr std::int64_t amount_max = EFFECT_AMOUNT_MAX;
 constexpr std::int64_t turns_max = 1000000;
 
 bool within(std::int64_t value, std::int64_t lo, std::int64_t hi)

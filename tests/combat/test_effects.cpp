@@ -70,6 +70,9 @@ TEST_F(Effects, MergingRules)
         {"both flags", ET_POISON, 2, 3, 50, 80, false, true, 1, 5, 80},
         {"neither flag discards the second", ET_LIFE_PROTECTION, 1, 1, 2500, 3000, false, false, 1, 1, 2500},
         {"an item's effect is never merged", ET_SPEED, 25, 25, 100, 0, true, false, 2, 50, 100},
+        {"stacking stops at the limit a saved game holds", ET_SICKNESS, EFFECT_AMOUNT_MAX - 5, 10, 100, 100, false, true, 1,
+         EFFECT_AMOUNT_MAX, 100},
+        {"and on the negative side", ET_SPEED, -EFFECT_AMOUNT_MAX + 5, -10, 100, 100, false, true, 1, -EFFECT_AMOUNT_MAX, 100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

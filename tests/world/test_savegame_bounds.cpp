@@ -172,6 +172,16 @@ TEST_F(SaveBounds, IdentifiersAtTheLimitLeaveRoomForNewRecords)
     EXPECT_TRUE(loads(game_serialize(morvu))) << "the game's own save loads";
 }
 
+// A sickness caught again and again (a soak game stacked one past the loader's bound) still loads.
+TEST_F(SaveBounds, EffectsStackedWithoutEndStillLoad)
+{
+    player* p = morvu->p.get();
+    for (int i = 0; i < 1100; i++)
+        player_effect_add(p, effect_new(ET_SICKNESS));
+    EXPECT_LE(player_effect(p, ET_SICKNESS), EFFECT_AMOUNT_MAX);
+    EXPECT_TRUE(loads(game_serialize(morvu)));
+}
+
 class SaveUnreadable : public savegame_test {};
 
 // A file that cannot be read as a save is told as such at once, and kept; one that is read
