@@ -1,7 +1,10 @@
-// Running, resting and travel across the passes of a command loop.
+// Running, resting, travel and exploring across the passes of a command loop.
 #include "world/activity.h"
 
+#include "core/ask.h"
 #include "core/game.h"
+#include "core/i18n.h"
+#include "core/utils.h"
 #include "dungeon/map.h"
 #include "dungeon/pathfinding.h"
 #include "player/player.h"
@@ -18,6 +21,69 @@ void show_step(const activity_view& view, player* p)
 {
     if (view.stepped)
         view.stepped(p);
+}
+
+void tell(const char* text)
+{
+    log_add_entry(morvu->log.get(), "%s", text);
+}
+
+// Whether anything was logged since the turn and open text noted before the step: the
+// log closes its open text into an entry at every new turn.
+bool logged_since(const activity& s)
+{
+    const message_log* log = morvu->log.get();
+    if (log->gtime == s.log_turn)
+        return log->buffer != s.log_text;
+    if (!log->buffer.empty())
+        return true;
+    for (auto it = log->entries.rbegin(); it != log->entries.rend() && it->gtime >= s.log_turn; ++it)
+        if (it->gtime > s.log_turn || it->message != s.log_text)
+            return true;
+    return false;
+}
+
+void explore_stop(activity& s)
+{
+    s.exploring = false;
+    s.explore_stepped = false;
+}
+
+// Nothing is left to explore: told, with a journey offered to the way down.
+void explore_finished(activity& s, player* p, const explore_map& d)
+{
+    explore_stop(s);
+    tell(_("Nothing left to explore here."));
+    const position down = explore_way_down(p, d);
+    if (pos_valid(down) && !pos_identical(down, p->pos) && ask_yesno(_("Travel to the way down?")))
+        activity_travel_start(s, down);
+}
+
+// After the turns of a step: whether exploring goes on.
+void explore_continue(activity& s, player* p, bool no_move, const activity_view& view)
+{
+    if (!s.explore_stepped)
+        return;
+    s.explore_stepped = false;
+    // Whatever is in view when exploring stops has been shown.
+    const bool sights = explore_look(p, s.explored.looked);
+    if (no_move || s.was_attacked || sights || logged_since(s)) {
+        explore_stop(s);
+        return;
+    }
+    const auto threats = player_visible_threats(p, false);
+    if (!threats.empty()) {
+        show_threats(view, p, threats);
+        explore_stop(s);
+        return;
+    }
+    if (const char* refusal = explore_refusal(p)) {
+        tell(refusal);
+        explore_stop(s);
+        return;
+    }
+    if (view.key_pressed && view.key_pressed())
+        explore_stop(s);
 }
 
 bool resting_done(const activity& s, const player* p)
@@ -92,6 +158,46 @@ int activity_travel_step(activity& s, player* p, const activity_view& view)
     return turns;
 }
 
+void activity_explore_start(activity& s, player* p)
+{
+    s.exploring = true;
+    s.explore_stepped = false;
+    explore_look(p, s.explored.looked);
+}
+
+int activity_explore_step(activity& s, player* p, const activity_view& view)
+{
+    s.explore_stepped = false;
+    const auto threats = player_visible_threats(p, false);
+    if (!threats.empty()) {
+        show_threats(view, p, threats);
+        explore_stop(s);
+        return 0;
+    }
+    if (const char* refusal = explore_refusal(p)) {
+        tell(refusal);
+        explore_stop(s);
+        return 0;
+    }
+    explore_map d;
+    explore_distances(p, d);
+    const position frontier = explore_next_frontier(p, d, s.explored.spent);
+    if (!pos_valid(frontier)) {
+        explore_finished(s, p, d);
+        return 0;
+    }
+    s.log_turn = morvu->log->gtime;
+    s.log_text = morvu->log->buffer;
+    const int turns = player_move(p, explore_first_step(d, frontier), true);
+    if (!turns) {
+        explore_stop(s);
+        return 0;
+    }
+    s.explore_stepped = true;
+    show_step(view, p);
+    return turns;
+}
+
 void activity_rest_start(activity& s)
 {
     s.run_cmd = '.';
@@ -113,6 +219,8 @@ int activity_next_key(activity& s, player* p)
 
 void activity_continue(activity& s, player* p, bool no_move, const activity_view& view)
 {
+    if (s.exploring)
+        explore_continue(s, p, no_move, view);
     if (!s.run_cmd)
         return;
     if (no_move || s.was_attacked) {

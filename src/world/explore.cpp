@@ -1,6 +1,8 @@
-// Breadth-first walks over the player's memory of a level.
+// Breadth-first walks over the player's memory of a level, and what stops exploring it.
 #include "world/explore.h"
 
+#include "core/i18n.h"
+#include "dungeon/fov.h"
 #include "dungeon/map.h"
 #include "dungeon/sobjects.h"
 #include "player/player.h"
@@ -89,4 +91,67 @@ position explore_frontier(const player* p, const explore_map& d, const explore_c
             }
         }
     return best;
+}
+
+bool explore_sight(const player* p, position pos)
+{
+    const player_tile_memory& cell = p->memory[pos.z][pos.y][pos.x];
+    if (cell.item != IT_NONE)
+        return true;
+    return cell.sobject != LS_NONE && cell.sobject != LS_OPENDOOR && cell.sobject != LS_CLOSEDDOOR;
+}
+
+bool explore_look(const player* p, explore_cells& looked)
+{
+    if (!p->fv || !pos_valid(p->pos))
+        return false;
+    bool news = false;
+    for (int y = 0; y < MAP_MAX_Y; y++)
+        for (int x = 0; x < MAP_MAX_X; x++) {
+            const position pos = pos_new(x, y, p->pos.z);
+            const std::size_t cell = explore_cell_index(pos);
+            if (looked[pos.z][cell] || !fov_get(p->fv.get(), pos) || !explore_sight(p, pos))
+                continue;
+            looked[pos.z].set(cell);
+            news = true;
+        }
+    return news;
+}
+
+position explore_next_frontier(const player* p, const explore_map& d, explore_cells& spent)
+{
+    position frontier = explore_frontier(p, d, &spent);
+    while (pos_valid(frontier) && d.at(frontier) == 0) {
+        spent[frontier.z].set(explore_cell_index(frontier));
+        frontier = explore_frontier(p, d, &spent);
+    }
+    return frontier;
+}
+
+position explore_way_down(const player* p, const explore_map& d)
+{
+    position best = pos_invalid;
+    int best_dist = 0;
+    for (int y = 0; y < MAP_MAX_Y; y++)
+        for (int x = 0; x < MAP_MAX_X; x++) {
+            const sobject_t so = p->memory[d.from.z][y][x].sobject;
+            if (so != LS_STAIRSDOWN && so != LS_CAVERNS_ENTRY && so != LS_ELEVATORDOWN)
+                continue;
+            // Cells out of reach come after every reached one.
+            const int dist = d.dist[y][x] >= 0 ? d.dist[y][x] : MAP_MAX_X * MAP_MAX_Y;
+            if (!pos_valid(best) || dist < best_dist) {
+                best = pos_new(x, y, d.from.z);
+                best_dist = dist;
+            }
+        }
+    return best;
+}
+
+const char* explore_refusal(const player* p)
+{
+    if (2 * static_cast<long>(p->hp) < static_cast<long>(player_get_hp_max(p)))
+        return _("Your hit points are low: you stop exploring.");
+    if (player_effect(p, ET_CONFUSION))
+        return _("You are too confused to explore.");
+    return nullptr;
 }
