@@ -1,12 +1,15 @@
 // Running, resting, travel and exploring across the passes of a command loop.
 #include "world/activity.h"
 
+#include <iterator>
+
 #include "core/ask.h"
 #include "core/game.h"
 #include "core/i18n.h"
 #include "core/utils.h"
 #include "dungeon/map.h"
 #include "dungeon/pathfinding.h"
+#include "dungeon/sobjects.h"
 #include "player/player.h"
 
 namespace {
@@ -28,19 +31,53 @@ void tell(const char* text)
     log_add_entry(morvu->log.get(), "%s", text);
 }
 
-// Whether anything was logged since the turn and open text noted before the step: the
-// log closes its open text into an entry at every new turn.
-bool logged_since(const activity& s)
+// What was logged since the turn and open text noted before the step: the log closes
+// its open text into an entry at every new turn.
+std::string logged_since(const activity& s)
 {
     const message_log* log = morvu->log.get();
-    if (log->gtime == s.log_turn)
-        return log->buffer != s.log_text;
-    if (!log->buffer.empty())
-        return true;
-    for (auto it = log->entries.rbegin(); it != log->entries.rend() && it->gtime >= s.log_turn; ++it)
-        if (it->gtime > s.log_turn || it->message != s.log_text)
-            return true;
-    return false;
+    std::string text;
+    const auto add = [&](std::uint32_t gtime, const std::string& message) {
+        if (gtime == s.log_turn && message.starts_with(s.log_text))
+            text += message.substr(s.log_text.size());
+        else if (gtime >= s.log_turn)
+            text += " " + message;
+    };
+    auto first = log->entries.end();
+    while (first != log->entries.begin() && std::prev(first)->gtime >= s.log_turn)
+        --first;
+    for (auto it = first; it != log->entries.end(); ++it)
+        add(it->gtime, it->message);
+    add(log->gtime, log->buffer);
+    return text;
+}
+
+// Whether the step told more than what it says of itself: the door it opened, the fixture it stands on.
+bool step_told_news(const activity& s)
+{
+    std::string text = logged_since(s);
+    for (const std::string& own : s.step_texts)
+        if (const auto at = text.find(own); !own.empty() && at != std::string::npos)
+            text.erase(at, own.size());
+    return text.find_first_not_of(' ') != std::string::npos;
+}
+
+// What a step in direction dir tells of itself, to be told apart from news.
+std::vector<std::string> step_texts(const player* p, direction dir)
+{
+    const map* m = game_map(morvu, p->pos.z);
+    const position to = pos_move(p->pos, dir);
+    std::vector<std::string> texts;
+    if (!pos_valid(to))
+        return texts;
+    const sobject_t so = map_sobject_at(m, to);
+    if (so == LS_CLOSEDDOOR) {
+        texts.emplace_back(_("You open the door."));
+        return texts;
+    }
+    if (so != LS_NONE)
+        texts.push_back(strf(_("You see %s here."), so_get_name(so, false, GC_ACC).c_str()));
+    return texts;
 }
 
 void explore_stop(activity& s)
@@ -67,7 +104,7 @@ void explore_continue(activity& s, player* p, bool no_move, const activity_view&
     s.explore_stepped = false;
     // Whatever is in view when exploring stops has been shown.
     const bool sights = explore_look(p, s.explored.looked);
-    if (no_move || s.was_attacked || sights || logged_since(s)) {
+    if (no_move || s.was_attacked || sights || step_told_news(s)) {
         explore_stop(s);
         return;
     }
@@ -188,7 +225,9 @@ int activity_explore_step(activity& s, player* p, const activity_view& view)
     }
     s.log_turn = morvu->log->gtime;
     s.log_text = morvu->log->buffer;
-    const int turns = player_move(p, explore_first_step(d, frontier), true);
+    const direction dir = explore_first_step(d, frontier);
+    s.step_texts = step_texts(p, dir);
+    const int turns = player_move(p, dir, true);
     if (!turns) {
         explore_stop(s);
         return 0;

@@ -36,6 +36,8 @@ struct activity {
     // The log's turn and open text before the step, to see whether the step told anything.
     std::uint32_t log_turn = 0;
     std::string log_text;
+    // What the step tells of itself (the door it opens, the fixture it reaches), which is no news.
+    std::vector<std::string> step_texts;
     // What exploring has looked at and used up, for the whole game.
     explore_memory explored;
 };
