@@ -62,22 +62,24 @@ bool step_told_news(const activity& s)
     return text.find_first_not_of(' ') != std::string::npos;
 }
 
-// What a step in direction dir tells of itself, to be told apart from news.
-std::vector<std::string> step_texts(const player* p, direction dir)
+// What a step tells of itself, to be told apart from news: the door it opens on the
+// way, and what lies where it ends, which exploring has shown before.
+void note_step_texts(activity& s, const player* p, direction dir)
 {
     const map* m = game_map(morvu, p->pos.z);
     const position to = pos_move(p->pos, dir);
-    std::vector<std::string> texts;
-    if (!pos_valid(to))
-        return texts;
-    const sobject_t so = map_sobject_at(m, to);
-    if (so == LS_CLOSEDDOOR) {
-        texts.emplace_back(_("You open the door."));
-        return texts;
-    }
-    if (so != LS_NONE)
-        texts.push_back(strf(_("You see %s here."), so_get_name(so, false, GC_ACC).c_str()));
-    return texts;
+    s.step_texts.clear();
+    if (pos_valid(to) && map_sobject_at(m, to) == LS_CLOSEDDOOR)
+        s.step_texts.emplace_back(_("You open the door."));
+}
+
+void note_arrival_texts(activity& s, const player* p)
+{
+    const map* m = game_map(morvu, p->pos.z);
+    if (auto items = map_inv_description(m, p->pos, true, nullptr))
+        s.step_texts.push_back(std::move(*items));
+    if (const sobject_t so = map_sobject_at(m, p->pos); so != LS_NONE)
+        s.step_texts.push_back(strf(_("You see %s here."), so_get_name(so, false, GC_ACC).c_str()));
 }
 
 void explore_stop(activity& s)
@@ -226,12 +228,13 @@ int activity_explore_step(activity& s, player* p, const activity_view& view)
     s.log_turn = morvu->log->gtime;
     s.log_text = morvu->log->buffer;
     const direction dir = explore_first_step(d, frontier);
-    s.step_texts = step_texts(p, dir);
+    note_step_texts(s, p, dir);
     const int turns = player_move(p, dir, true);
     if (!turns) {
         explore_stop(s);
         return 0;
     }
+    note_arrival_texts(s, p);
     s.explore_stepped = true;
     show_step(view, p);
     return turns;

@@ -259,12 +259,17 @@ TEST_F(Explore, StopsOnceForEachItemOrFixtureThatComesIntoView)
     // way, which is opened and walked through.
     map_sobject_set(m, cell(8, 4), LS_CLOSEDDOOR);
     map_sobject_set(m, cell(11, 2), LS_FOUNTAIN);
+    // On the way out of the room and in view, left where it lies: told when stepped on,
+    // which is no news.
+    p->settings.auto_pickup.fill(false);
+    inv_add(map_ilist_at(m, cell(6, 4)), item_new(IT_WEAPON, WT_SPEAR));
     player_update_fov(p);
     explore();
     EXPECT_TRUE(p->fv && fov_get(p->fv.get(), cell(11, 2))) << told();
     EXPECT_TRUE(s.explored.looked[LEVEL][explore_cell_index(cell(11, 2))]);
     EXPECT_EQ(told().find("Nothing left"), std::string::npos);
     EXPECT_EQ(map_sobject_at(m, cell(8, 4)), LS_OPENDOOR);
+    EXPECT_NE(told().find("You see a spear here."), std::string::npos);
     // Pressed again, it goes on to the end.
     explore();
     EXPECT_NE(told().find("Nothing left to explore here."), std::string::npos);
