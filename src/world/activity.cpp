@@ -92,6 +92,11 @@ void explore_stop(activity& s)
 void explore_finished(activity& s, player* p, const explore_map& d)
 {
     explore_stop(s);
+    // The player decides whether to cross or disarm a trap.
+    if (explore_beyond_traps(p, &s.explored.spent)) {
+        tell(_("The way on leads over a known trap."));
+        return;
+    }
     tell(_("Nothing left to explore here."));
     const position down = explore_way_down(p, d);
     if (pos_valid(down) && !pos_identical(down, p->pos) && ask_yesno(_("Travel to the way down?")))
@@ -201,6 +206,9 @@ void activity_explore_start(activity& s, player* p)
 {
     s.exploring = true;
     s.explore_stepped = false;
+    // Frontiers are spent for one run: what showed nothing then may show more now.
+    if (pos_valid(p->pos))
+        s.explored.spent[p->pos.z].reset();
     explore_look(p, s.explored.looked);
 }
 

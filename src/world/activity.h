@@ -38,7 +38,7 @@ struct activity {
     std::string log_text;
     // What the step tells of itself (the door it opens, the fixture it reaches), which is no news.
     std::vector<std::string> step_texts;
-    // What exploring has looked at and used up, for the whole game.
+    // What exploring has looked at, for the whole game, and the frontiers it spent.
     explore_memory explored;
 };
 
@@ -48,7 +48,8 @@ bool adjacent_corridor(position pos, char move);
 void activity_travel_start(activity& s, position target);
 // One step of a journey; returns the turns it took.
 int activity_travel_step(activity& s, player* p, const activity_view& view);
-// Exploring from here: what is in view now counts as looked at.
+// Exploring from here: what is in view now counts as looked at, and no frontier of the
+// level is spent yet.
 void activity_explore_start(activity& s, player* p);
 // One step towards the nearest frontier; returns the turns it took. Stops, with 0, at a
 // threat in view, when the player is badly hurt or confused, and when nothing is left

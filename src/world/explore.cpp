@@ -7,15 +7,17 @@
 #include "dungeon/sobjects.h"
 #include "player/player.h"
 
-bool explore_walkable(const player* p, position pos)
+namespace {
+
+bool walkable(const player* p, position pos, bool over_traps)
 {
     const player_tile_memory& cell = p->memory[pos.z][pos.y][pos.x];
-    if (!mt_is_passable(cell.type) || cell.type == LT_FIRE || cell.type == LT_CLOUD || cell.trap != TT_NONE)
+    if (!mt_is_passable(cell.type) || cell.type == LT_FIRE || cell.type == LT_CLOUD || (cell.trap != TT_NONE && !over_traps))
         return false;
     return so_is_passable(cell.sobject) || cell.sobject == LS_CLOSEDDOOR;
 }
 
-void explore_distances(const player* p, explore_map& out)
+void distances(const player* p, explore_map& out, bool over_traps)
 {
     for (auto& row : out.dist)
         row.fill(explore_map::explore_unreached);
@@ -33,12 +35,31 @@ void explore_distances(const player* p, explore_map& out)
         for (int dy = -1; dy <= 1; dy++)
             for (int dx = -1; dx <= 1; dx++) {
                 const position to = pos_new(at.x + dx, at.y + dy, at.z);
-                if ((dx == 0 && dy == 0) || !pos_valid(to) || out.reached(to) || !explore_walkable(p, to))
+                if ((dx == 0 && dy == 0) || !pos_valid(to) || out.reached(to) || !walkable(p, to, over_traps))
                     continue;
                 out.dist[to.y][to.x] = next;
                 queue[tail++] = to;
             }
     }
+}
+
+} // namespace
+
+bool explore_walkable(const player* p, position pos)
+{
+    return walkable(p, pos, false);
+}
+
+void explore_distances(const player* p, explore_map& out)
+{
+    distances(p, out, false);
+}
+
+bool explore_beyond_traps(const player* p, const explore_cells* spent)
+{
+    explore_map d;
+    distances(p, d, true);
+    return pos_valid(explore_frontier(p, d, spent));
 }
 
 direction explore_first_step(const explore_map& d, position target)

@@ -43,8 +43,8 @@ direction explore_first_step(const explore_map& d, position target);
 // pos_invalid when the level holds nothing more to explore.
 position explore_frontier(const player* p, const explore_map& d, const explore_cells* spent = nullptr);
 
-// What exploring keeps for a game: the frontiers stood on that showed nothing new, and
-// the cells whose item or fixture it has already stopped for.
+// What exploring keeps: the frontiers stood on that showed nothing new, and the cells
+// whose item or fixture it has already stopped for.
 struct explore_memory {
     explore_cells spent;
     explore_cells looked;
@@ -55,6 +55,8 @@ struct explore_memory {
 bool explore_sight(const player* p, position pos);
 // Marks every sight in the player's view as looked at; returns whether any was new.
 bool explore_look(const player* p, explore_cells& looked);
+// Whether a frontier not spent lies beyond known traps, where explore_distances does not go.
+bool explore_beyond_traps(const player* p, const explore_cells* spent);
 // explore_frontier, where the frontier the player stands on is spent first: standing
 // there showed nothing new.
 position explore_next_frontier(const player* p, const explore_map& d, explore_cells& spent);

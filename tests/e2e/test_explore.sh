@@ -11,11 +11,12 @@ known_cells() {
     map_rows | cut -c1-67 | tr -d ' \n' | wc -c
 }
 
-# "x y" of the nearest monster letter in view (O is the way back to town).
+# "x y" of the nearest monster letter in view, but for the way back to town at $exit.
 nearest_monster() {
-    set -- $(player_at)
-    map_rows | LC_ALL=C awk -v px="$1" -v py="$2" '
-        { for (x = 1; x <= 67; x++) { c = substr($0, x, 1); if (c ~ /[A-Za-z]/ && c != "O" && (x - 1 != px || NR - 1 != py)) {
+    set -- $(player_at) $exit
+    map_rows | LC_ALL=C awk -v px="$1" -v py="$2" -v ex="$3" -v ey="$4" '
+        { for (x = 1; x <= 67; x++) { c = substr($0, x, 1); at = (x - 1) " " (NR - 1)
+            if (c ~ /[A-Za-z]/ && at != px " " py && at != ex " " ey) {
             d = (x - 1 - px) ^ 2 + (NR - 1 - py) ^ 2
             if (best == "" || d < best) { best = d; bx = x - 1; by = NR - 1 } } } }
         END { if (best != "") print bx, by }'
@@ -40,7 +41,7 @@ meet_threat() {
 }
 
 preset_character
-start_game --seed 1
+start_game --seed ${EXPLORE_SEED:-1}
 begin_new_game
 # The wizard's levels and healing win the fights on the way, which are not what is tested.
 enter_wizard_mode
@@ -57,6 +58,7 @@ wait_for "You see the entrance to the caverns here." 60
 keys ">"
 wait_for "Lvl: D1"
 settle
+exit=$(player_at)
 known_before=$(known_cells)
 
 # idle: waits until the program reads its next key, answering what a blow asks.

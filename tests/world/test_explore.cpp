@@ -212,6 +212,22 @@ TEST_F(Explore, TheWayDownIsTheNearestReachedOne)
     EXPECT_FALSE(pos_valid(explore_way_down(p, d)));
 }
 
+TEST_F(Explore, AWayOnOnlyOverAKnownTrapIsToldSo)
+{
+    scripted_ask answers;
+    for (const bool trap : {true, false}) {
+        SCOPED_TRACE(trap ? "a trap" : "a wall");
+        news();
+        forget();
+        remember({"#####", trap ? "#@^. " : "#@#. ", "#####"});
+        activity_explore_start(s, p);
+        EXPECT_EQ(activity_explore_step(s, p, counting_view), 0);
+        EXPECT_FALSE(s.exploring);
+        EXPECT_EQ(told().find("The way on leads over a known trap.") != std::string::npos, trap);
+        EXPECT_EQ(told().find("Nothing left to explore here.") != std::string::npos, !trap);
+    }
+}
+
 TEST_F(Explore, ExploresTheLevelToItsEndAndOffersTheWayDown)
 {
     std::vector<std::string> rows = two_rooms;
@@ -313,18 +329,28 @@ TEST_F(Explore, StopsWhenHurtAttackedToldSomethingOrAKeyIsPressed)
     }
 }
 
-TEST_F(Explore, BlindExploringSpendsTheFrontiersAndEnds)
+TEST_F(Explore, BlindExploringSpendsTheFrontiersForTheRun)
 {
-    // Blind, the player sees nothing new at the ends of a remembered corridor.
-    build({"#########", "#@......#", "#########"});
+    // Blind, the player sees nothing new at the ends of the part of a corridor he remembers.
+    build({"################################", "#..............................#", "################################"});
     forget();
-    remember({"#########", "#@.... ", "#########"});
+    remember({"         #############", "          .....@.....", "         #############"});
     give_effect(p, ET_BLINDNESS, 1, 500);
     player_update_fov(p);
-    EXPECT_LT(explore(), 20);
+    EXPECT_LT(explore(), 40);
     EXPECT_NE(told().find("Nothing left to explore here."), std::string::npos);
-    EXPECT_TRUE(s.explored.spent[LEVEL][explore_cell_index(cell(5, 1))]);
-    EXPECT_FALSE(remembered(cell(7, 1)));
+    EXPECT_EQ(p->pos, cell(20, 1)) << "the west end first, then the east end";
+    EXPECT_TRUE(s.explored.spent[LEVEL][explore_cell_index(cell(10, 1))]);
+    EXPECT_FALSE(remembered(cell(9, 1)));
+
+    // Seeing again, the next run goes back to the west end, spent in the run before.
+    while (effect* blind = player_effect_get(p, ET_BLINDNESS))
+        player_effect_del(p, blind);
+    player_update_fov(p);
+    news();
+    explore_to_the_end();
+    EXPECT_TRUE(remembered(cell(1, 1)));
+    EXPECT_TRUE(remembered(cell(30, 1)));
 }
 
 } // namespace
