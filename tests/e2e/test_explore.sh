@@ -22,15 +22,14 @@ nearest_monster() {
         END { if (best != "") print bx, by }'
 }
 
-# What holds exploring up: low hit points are restored by the wizard; a monster in view is fought,
-# approached, or waited for.
+# What holds exploring up: low hit points are restored by the wizard; a monster in view
+# is fought, approached, or waited for.
 meet_threat() {
-    case "$(newest)" in
-    *"Your hit points are low"*)
+    set -- $(screen | sed -n 19p | grep -o 'HP *[0-9]*/[0-9]*' | tr -c '0-9\n' ' ')
+    if [ -n "$2" ] && [ $(($1 * 2)) -lt "$2" ]; then
         keys "&"
         return
-        ;;
-    esac
+    fi
     monster=$(nearest_monster)
     if [ -n "$monster" ]; then
         # A left click on a monster attacks it or steps towards it along the way there.
@@ -40,8 +39,25 @@ meet_threat() {
     fi
 }
 
+# idle: waits until the program reads its next key, answering what a blow asks.
+idle() {
+    idle_polls=0
+    idle_seen=0
+    while [ $idle_seen -lt 2 ]; do
+        [ $idle_polls -lt 1200 ] || fail "the program never waited for a key"
+        sleep 0.05
+        on_poll
+        if program_waiting; then idle_seen=$((idle_seen + 1)); else idle_seen=0; fi
+        idle_polls=$((idle_polls + 1))
+    done
+}
+
+done_exploring() {
+    said "Travel to the way down?" || said "Nothing left to explore here."
+}
+
 preset_character
-start_game --seed ${EXPLORE_SEED:-1}
+start_game --seed 2
 begin_new_game
 # The wizard's levels and healing win the fights on the way, which are not what is tested.
 enter_wizard_mode
@@ -61,23 +77,6 @@ settle
 exit=$(player_at)
 known_before=$(known_cells)
 
-# idle: waits until the program reads its next key, answering what a blow asks.
-idle() {
-    idle_polls=0
-    idle_seen=0
-    while [ $idle_seen -lt 2 ]; do
-        [ $idle_polls -lt 1200 ] || fail "the program never waited for a key"
-        sleep 0.05
-        on_poll
-        if program_waiting; then idle_seen=$((idle_seen + 1)); else idle_seen=0; fi
-        idle_polls=$((idle_polls + 1))
-    done
-}
-
-done_exploring() {
-    said "Travel to the way down?" || said "Nothing left to explore here."
-}
-
 presses=0
 refused=0
 until done_exploring; do
@@ -94,6 +93,7 @@ until done_exploring; do
         # Nothing moved: a monster in view or low hit points hold exploring up.
         refused=$((refused + 1))
         [ $refused -lt 50 ] || fail "exploring stays refused"
+        ! said "The way on leads over a known trap." || fail "a known trap blocks the way on"
         meet_threat
         idle
     else
@@ -106,9 +106,19 @@ known_after=$(known_cells)
 [ "$known_after" -gt $((known_before * 2)) ] || fail "explored only $known_after cells of the map, from $known_before"
 glyph_cells ">" | grep -q . || fail "no stairs down on the explored map"
 
-# Yes: the journey to the stairs, which then lead down.
+# Yes: the journey to the stairs, taken up again after a monster in view stopped it.
+stairs=$(glyph_cells ">" | head -n 1)
 keys y
-wait_said "You see a circular staircase here."
+idle
+journeys=0
+until [ "$(player_at)" = "$stairs" ]; do
+    [ $journeys -lt 50 ] || fail "the journey to the stairs at $stairs ended at $(player_at)"
+    meet_threat
+    idle
+    keys V
+    idle
+    journeys=$((journeys + 1))
+done
 keys ">"
 wait_for "Lvl: D2"
 
