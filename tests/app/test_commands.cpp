@@ -1,4 +1,4 @@
-// The command loop: running, resting, the key prefixes and commands that do nothing or wait.
+// The command loop: running, resting, exploring, the key prefixes and commands that do nothing or wait.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
