@@ -305,6 +305,15 @@ TEST_F(Explore, StopsWhenHurtAttackedToldSomethingOrAKeyIsPressed)
     p->hp = (hp_max + 1) / 2;
     EXPECT_GT(explore(), 2) << "half of the hit points are enough";
 
+    // Confused, the player would stagger about instead.
+    rebuild();
+    give_effect(p, ET_CONFUSION, 1, 50);
+    EXPECT_EQ(explore(), 1);
+    EXPECT_EQ(p->pos, start);
+    EXPECT_NE(told().find("You are too confused to explore."), std::string::npos);
+    while (effect* confusion = player_effect_get(p, ET_CONFUSION))
+        player_effect_del(p, confusion);
+
     // A key pressed while exploring stops it after the step.
     rebuild();
     seen.key_after = 2;
