@@ -1,4 +1,4 @@
-// The command loop: keys and clicks become player actions; running, resting and travel go on here.
+// The command loop: keys and clicks become player actions; running, resting, travel and exploring go on here.
 #include "app/commands.h"
 
 #include <glib.h>
@@ -223,16 +223,18 @@ void paint_step(player* p)
     display_nap(30);
 }
 
-constexpr activity_view screen_view = {flash_threats, paint_step};
+constexpr activity_view screen_view = {flash_threats, paint_step, display_key_pending};
 
 int mouse_command(activity& s, player* p)
 {
     const position right = display_get_mouse_position(DM_BUTTON3_PRESSED | DM_BUTTON3_CLICKED, static_cast<int>(p->pos.z));
     if (pos_valid(right)) {
-        position destination = pos_invalid;
-        const int turns = context_menu(p, right, &destination);
-        if (pos_valid(destination))
-            activity_travel_start(s, destination);
+        context_outcome then;
+        const int turns = context_menu(p, right, &then);
+        if (pos_valid(then.travel_to))
+            activity_travel_start(s, then.travel_to);
+        if (then.explore)
+            activity_explore_start(s, p);
         return turns;
     }
 
@@ -312,6 +314,9 @@ int dispatch(activity& s, player* p, int ch)
         if (container_untrap(p))
             return 0;
         return trap_disarm(p);
+    case 'e':
+        activity_explore_start(s, p);
+        return 0;
     case 'f':
         return weapon_fire(p, pos_invalid) ? 1 : 0;
     case 'F':
@@ -451,6 +456,8 @@ void mainloop()
         int ch = 0;
         if (pos_valid(s.travel)) {
             moves_count = activity_travel_step(s, p, screen_view);
+        } else if (s.exploring) {
+            moves_count = activity_explore_step(s, p, screen_view);
         } else if (s.run_cmd) {
             ch = activity_next_key(s, p);
         } else {

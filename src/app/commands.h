@@ -1,4 +1,4 @@
-// The command loop: keys to actions, running, resting and travel.
+// The command loop: keys to actions, running, resting, travel and exploring.
 #pragma once
 
 #include "world/activity.h"

@@ -122,30 +122,32 @@ bool avail_enter(player* p, position pos) { return ctx_here(p, pos) && so_is_bui
 bool avail_fountain(player* p, position pos) { return here_on(p, pos, {LS_FOUNTAIN}); }
 bool avail_altar(player* p, position pos) { return here_on(p, pos, {LS_ALTAR}); }
 bool avail_throne(player* p, position pos) { return here_on(p, pos, {LS_THRONE, LS_THRONE2}); }
+// Its hot key is that of entering, which a building's cell offers instead.
+bool avail_explore(player* p, position pos) { return ctx_here(p, pos) && !so_is_building(ctx_sobject(pos)); }
 
-int exec_travel(player*, position pos, position* travel_to)
+int exec_travel(player*, position pos, context_outcome* then)
 {
-    if (travel_to)
-        *travel_to = pos;
+    if (then)
+        then->travel_to = pos;
     return 0;
 }
-int exec_attack(player* p, position pos, position*) { return player_move(p, pos_dir(p->pos, pos), true); }
-int exec_approach(player* p, position pos, position*)
+int exec_attack(player* p, position pos, context_outcome*) { return player_move(p, pos_dir(p->pos, pos), true); }
+int exec_approach(player* p, position pos, context_outcome*)
 {
     const path_ptr route = path_find(game_map(morvu, p->pos.z), p->pos, pos, LE_GROUND);
     if (!route || route->steps.empty())
         return 0;
     return player_move(p, pos_dir(p->pos, route->steps.front()), true);
 }
-int exec_fire(player* p, position pos, position*) { return weapon_fire(p, pos) ? 1 : 0; }
-int exec_throw(player* p, position pos, position*)
+int exec_fire(player* p, position pos, context_outcome*) { return weapon_fire(p, pos) ? 1 : 0; }
+int exec_throw(player* p, position pos, context_outcome*)
 {
     display_set_pending_target(pos);
     player_throw(p);
     display_set_pending_target(pos_invalid);
     return 0;
 }
-int exec_cast(player* p, position pos, position*)
+int exec_cast(player* p, position pos, context_outcome*)
 {
     if (ctx_here(p, pos))
         return spell_cast_new(p, SC_PLAYER);
@@ -154,25 +156,31 @@ int exec_cast(player* p, position pos, position*)
     display_set_pending_target(pos_invalid);
     return turns;
 }
-int exec_down(player* p, position, position*) { return player_stairs_down(p); }
-int exec_up(player* p, position, position*) { return player_stairs_up(p); }
-int exec_enter(player* p, position, position*) { return player_building_enter(p); }
-int exec_drink(player* p, position, position*) { return player_fountain_drink(p); }
-int exec_wash(player* p, position, position*) { return player_fountain_wash(p); }
-int exec_pray(player* p, position, position*) { return player_altar_pray(p); }
-int exec_desecrate(player* p, position, position*) { return player_altar_desecrate(p); }
-int exec_sit(player* p, position, position*) { return player_throne_sit(p); }
-int exec_pillage(player* p, position, position*) { return player_throne_pillage(p); }
-int exec_rest(player*, position, position*) { return 1; }
+int exec_down(player* p, position, context_outcome*) { return player_stairs_down(p); }
+int exec_up(player* p, position, context_outcome*) { return player_stairs_up(p); }
+int exec_enter(player* p, position, context_outcome*) { return player_building_enter(p); }
+int exec_drink(player* p, position, context_outcome*) { return player_fountain_drink(p); }
+int exec_wash(player* p, position, context_outcome*) { return player_fountain_wash(p); }
+int exec_pray(player* p, position, context_outcome*) { return player_altar_pray(p); }
+int exec_desecrate(player* p, position, context_outcome*) { return player_altar_desecrate(p); }
+int exec_sit(player* p, position, context_outcome*) { return player_throne_sit(p); }
+int exec_pillage(player* p, position, context_outcome*) { return player_throne_pillage(p); }
+int exec_rest(player*, position, context_outcome*) { return 1; }
+int exec_explore(player*, position, context_outcome* then)
+{
+    if (then)
+        then->explore = true;
+    return 0;
+}
 
 struct context_action {
     const char* label;
     bool (*available)(player* p, position pos);
-    int (*execute)(player* p, position pos, position* travel_to);
+    int (*execute)(player* p, position pos, context_outcome* then);
 };
 
 // In menu order; entries sharing a hot key are never offered together.
-constexpr std::array<context_action, 16> context_actions = {{
+constexpr std::array<context_action, 17> context_actions = {{
     {N_("`KEY`g`end`)o here"), avail_travel, exec_travel},
     {N_("`KEY`a`end`)ttack"), avail_attack, exec_attack},
     {N_("`KEY`a`end`)pproach"), avail_approach, exec_approach},
@@ -189,14 +197,15 @@ constexpr std::array<context_action, 16> context_actions = {{
     {N_("`KEY`s`end`)it on throne"), avail_throne, exec_sit},
     {N_("`KEY`p`end`)illage throne"), avail_throne, exec_pillage},
     {N_("`KEY`r`end`)est here"), ctx_here, exec_rest},
+    {N_("`KEY`e`end`)xplore"), avail_explore, exec_explore},
 }};
 
 } // namespace
 
-int context_menu(player* p, position pos, position* travel_to)
+int context_menu(player* p, position pos, context_outcome* then)
 {
-    if (travel_to)
-        *travel_to = pos_invalid;
+    if (then)
+        *then = {};
     if (!pos_valid(pos) || pos.z != p->pos.z)
         return 0;
 
@@ -216,5 +225,5 @@ int context_menu(player* p, position pos, position* travel_to)
     const int choice = display_menu_at(pos.x, pos.y, nullptr, description.empty() ? nullptr : description.c_str(), labels);
     if (choice < 0 || choice >= static_cast<int>(offered.size()))
         return 0;
-    return offered[static_cast<std::size_t>(choice)]->execute(p, pos, travel_to);
+    return offered[static_cast<std::size_t>(choice)]->execute(p, pos, then);
 }

@@ -308,6 +308,17 @@ void display_nap(int ms)
     napms(ms);
 }
 
+bool display_key_pending()
+{
+    wtimeout(stdscr, 0);
+    const int key = wgetch(stdscr);
+    wtimeout(stdscr, -1);
+    if (key == ERR)
+        return false;
+    ungetch(key);
+    return true;
+}
+
 void display_discard_keys()
 {
     flushinp();

@@ -79,6 +79,8 @@ void display_shutdown();
 bool display_available();
 void display_draw();
 void display_nap(int ms);
+// Whether input waits to be read, without waiting for it; it stays for the next key read.
+bool display_key_pending();
 // Throws away the keys typed ahead and not read yet.
 void display_discard_keys();
 void display_toggle_fullscreen(bool toggle);

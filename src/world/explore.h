@@ -42,3 +42,26 @@ direction explore_first_step(const explore_map& d, position target);
 // the cells marked in spent (frontiers already stood on that showed nothing new);
 // pos_invalid when the level holds nothing more to explore.
 position explore_frontier(const player* p, const explore_map& d, const explore_cells* spent = nullptr);
+
+// What exploring keeps: the frontiers stood on that showed nothing new, and the cells
+// whose item or fixture it has already stopped for.
+struct explore_memory {
+    explore_cells spent;
+    explore_cells looked;
+};
+
+// Whether a remembered cell shows what exploring stops for once: an item, or a fixture
+// other than a door.
+bool explore_sight(const player* p, position pos);
+// Marks every sight in the player's view as looked at; returns whether any was new.
+bool explore_look(const player* p, explore_cells& looked);
+// Whether a frontier not spent lies beyond known traps, where explore_distances does not go.
+bool explore_beyond_traps(const player* p, const explore_cells* spent);
+// explore_frontier, where the frontier the player stands on is spent first: standing
+// there showed nothing new.
+position explore_next_frontier(const player* p, const explore_map& d, explore_cells& spent);
+// The nearest remembered way down of the player's level (stairs, the caverns entrance,
+// the volcanic shaft), by way of reached cells first; pos_invalid when none is known.
+position explore_way_down(const player* p, const explore_map& d);
+// Why the player may not explore now (badly hurt, confused), to be told; none when free to.
+const char* explore_refusal(const player* p);

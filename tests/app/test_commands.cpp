@@ -1,4 +1,4 @@
-// The command loop: running, resting, the key prefixes and commands that do nothing or wait.
+// The command loop: running, resting, exploring, the key prefixes and commands that do nothing or wait.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -306,4 +306,36 @@ TEST_F(CommandLoop, GoingDownATeleportTrapTakesATurn)
     EXPECT_FALSE(pos_identical(p->pos, from));
     EXPECT_EQ(p->pos.z, LEVEL);
     EXPECT_EQ(morvu->gtime, 107u);
+}
+
+TEST_F(CommandLoop, ExploringWalksTheCorridorToItsEndsAndSaysSo)
+{
+    log_set_time(morvu->log.get(), morvu->gtime);
+    morvu->log->entries.clear();
+    play("e");
+    EXPECT_NE(told().find("Nothing left to explore here."), std::string::npos);
+    for (int x = 10; x <= 40; x++)
+        EXPECT_EQ(p->memory[LEVEL][ROW][x].type, LT_FLOOR) << x;
+    EXPECT_EQ(p->memory[LEVEL][ROW][41].type, LT_WALL);
+    // The east end is the last frontier reached; no way down is known, so nothing is asked.
+    EXPECT_GE(p->pos.x, 34);
+}
+
+TEST_F(CommandLoop, AKeyPressedWhileExploringStopsItAndIsTheNextCommand)
+{
+    log_set_time(morvu->log.get(), morvu->gtime);
+    morvu->log->entries.clear();
+    play("e$");
+    EXPECT_EQ(p->pos, at(13, ROW)) << "one step east, then the key";
+    EXPECT_NE(told().find("gold on your bank account"), std::string::npos);
+    EXPECT_EQ(told().find("Nothing left"), std::string::npos);
+}
+
+TEST_F(CommandLoop, ExploringTakesNoStepWithAThreatInView)
+{
+    place_monster(at(17, ROW), MT_JACKAL);
+    player_update_fov(p);
+    play("e");
+    EXPECT_EQ(p->pos, at(12, ROW));
+    EXPECT_EQ(morvu->gtime, 106u);
 }

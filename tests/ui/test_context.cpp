@@ -25,7 +25,7 @@ namespace {
 const std::vector<std::string> all_labels = {
     "g)o here", "a)ttack", "a)pproach", "f)ire weapon", "t)hrow item", "c)ast a spell", "go d)own", "go u)p",
     "e)nter", "d)rink from fountain", "w)ash at fountain", "p)ray at altar", "desecrate the altar (x)",
-    "s)it on throne", "p)illage throne", "r)est here",
+    "s)it on throne", "p)illage throne", "r)est here", "e)xplore",
 };
 
 // The player at (10, 8) on open floor, with an empty pack and no spells.
@@ -55,7 +55,7 @@ protected:
     {
         term->snapshots.clear();
         term->keys(answer);
-        turns = context_menu(p, pos, &travel);
+        turns = context_menu(p, pos, &then);
         std::vector<std::string> labels;
         if (term->snapshots.empty())
             return labels;
@@ -69,7 +69,7 @@ protected:
     player* p = nullptr;
     map* m = nullptr;
     std::unique_ptr<virtual_terminal> term;
-    position travel = pos_invalid;
+    context_outcome then;
     int turns = -1;
 };
 
@@ -77,12 +77,12 @@ TEST_F(ContextMenu, OffersWhatSuitsTheCell)
 {
     using labels = std::vector<std::string>;
     m->grid[8][10].sobject = LS_STAIRSDOWN;
-    EXPECT_EQ(offered(p->pos), (labels{"go d)own", "r)est here"}));
+    EXPECT_EQ(offered(p->pos), (labels{"go d)own", "r)est here", "e)xplore"}));
     // Casting here needs a spell that acts on the caster: magic missile does not.
     p->known_spells.push_back(spell{SP_MLE, 1, 0});
-    EXPECT_EQ(offered(p->pos), (labels{"go d)own", "r)est here"}));
+    EXPECT_EQ(offered(p->pos), (labels{"go d)own", "r)est here", "e)xplore"}));
     p->known_spells.push_back(spell{SP_STR, 1, 0});
-    EXPECT_EQ(offered(p->pos), (labels{"c)ast a spell", "go d)own", "r)est here"}));
+    EXPECT_EQ(offered(p->pos), (labels{"c)ast a spell", "go d)own", "r)est here", "e)xplore"}));
 
     // An empty floor cell in view: go, throw when something can be thrown, cast a positional spell.
     inv_add(&p->inventory, item_new(IT_WEAPON, WT_DAGGER));
@@ -99,6 +99,16 @@ TEST_F(ContextMenu, OffersWhatSuitsTheCell)
     place_monster(at(11, 9), MT_KOBOLD);
     player_update_fov(p);
     EXPECT_EQ(offered(at(11, 9)), (labels{"a)ttack", "f)ire weapon", "t)hrow item", "c)ast a spell"}));
+}
+
+TEST_F(ContextMenu, ABuildingsCellOffersEnteringInsteadOfExploring)
+{
+    using labels = std::vector<std::string>;
+    // Both would answer to "e".
+    m->grid[8][10].sobject = LS_BANK;
+    EXPECT_EQ(offered(p->pos), (labels{"e)nter", "r)est here"}));
+    m->grid[8][10].sobject = LS_NONE;
+    EXPECT_EQ(offered(p->pos), (labels{"r)est here", "e)xplore"}));
 }
 
 TEST_F(ContextMenu, GoesOnlyWhereThePlayerKnowsTheWayIsOpen)
@@ -144,11 +154,11 @@ TEST_F(ContextMenu, ChoicesRunAndTellTheirTurns)
 {
     // Go here sets the destination and takes no time; resting takes one turn.
     EXPECT_TRUE(offered(at(14, 8), "g").size() == 1);
-    EXPECT_EQ(travel, at(14, 8));
+    EXPECT_EQ(then.travel_to, at(14, 8));
     EXPECT_EQ(turns, 0);
     offered(p->pos, "r");
     EXPECT_EQ(turns, 1);
-    EXPECT_FALSE(pos_valid(travel));
+    EXPECT_FALSE(pos_valid(then.travel_to));
 
     // Approaching takes one step along the path.
     monster* kobold = place_monster(at(14, 8), MT_KOBOLD);
@@ -157,10 +167,17 @@ TEST_F(ContextMenu, ChoicesRunAndTellTheirTurns)
     EXPECT_EQ(p->pos, at(11, 8));
     EXPECT_GT(turns, 0);
 
+    // Exploring is left to the command loop; it takes no time here.
+    offered(p->pos, "e");
+    EXPECT_TRUE(then.explore);
+    EXPECT_EQ(turns, 0);
+    EXPECT_EQ(p->pos, at(11, 8));
+
     // Cancelled, nothing happens.
     offered(kobold->pos, "\033");
     EXPECT_EQ(turns, 0);
     EXPECT_EQ(p->pos, at(11, 8));
+    EXPECT_FALSE(then.explore);
 }
 
 TEST_F(ContextMenu, NothingOutsideTheMapOrWithNothingToDo)
