@@ -1,0 +1,192 @@
+// How the robot fights: it heals before it is in danger, breaks contact with what it
+// cannot beat (stairs, teleportation, running), and fights the rest with spells and
+// missiles at range and with its weapon up close.
+#include <algorithm>
+
+#include "bot_ask.h"
+#include "bot_mind.h"
+#include "core/game.h"
+#include "dungeon/map.h"
+#include "dungeon/sobject_actions.h"
+#include "items/inventory.h"
+#include "items/weapons.h"
+#include "monsters/monsters.h"
+#include "player/player.h"
+#include "spells/spell_data.h"
+
+namespace {
+
+// Hit points below which a cautious player stops fighting and looks after itself.
+int hurt_line(const bot_player& b)
+{
+    return b.bold ? 30 : 45;
+}
+
+// Healing the player knows how to get: a potion it knows, else the healing spell.
+bool heal(player* p, int& turns)
+{
+    if (const std::uint32_t potion = bot_pack_known(p, IT_POTION, PO_HEAL)) {
+        turns = bot_quaff(p, potion);
+        return true;
+    }
+    const spell* s = spell_get(p, SP_HEL);
+    if (s && p->mp >= static_cast<int>(spells[SP_HEL].level) && !player_effect(p, ET_CONFUSION)) {
+        turns = bot_cast(p, SP_HEL, pos_invalid);
+        return true;
+    }
+    return false;
+}
+
+// Stairs break contact at once: monsters follow only when they stand next to the player.
+bool take_stairs(player* p, int& turns)
+{
+    if (bot_on(p, {LS_STAIRSUP, LS_ELEVATORUP, LS_CAVERNS_EXIT})) {
+        bot_give(p, '<');
+        turns = player_stairs_up(p);
+        return true;
+    }
+    if (bot_on(p, {LS_STAIRSDOWN})) {
+        bot_give(p, '>');
+        turns = player_stairs_down(p);
+        return true;
+    }
+    return false;
+}
+
+// The step away from every threat that leaves the nearest one farthest; none when no step helps.
+direction flee_direction(const player* p, const map* m, const std::vector<monster*>& threats)
+{
+    auto nearest = [&](position pos) {
+        int best = 1 << 20;
+        for (const monster* mon : threats)
+            best = std::min(best, pos_distance(pos, mon->pos));
+        return best;
+    };
+    direction best_dir = GD_NONE;
+    int best = nearest(p->pos);
+    for (int d = GD_SW; d < GD_MAX; d++) {
+        if (d == GD_CURR)
+            continue;
+        const position to = pos_move(p->pos, static_cast<direction>(d));
+        if (!pos_valid(to) || !map_pos_passable(m, to) || map_is_monster_at(m, to))
+            continue;
+        if (const int far = nearest(to); far > best) {
+            best = far;
+            best_dir = static_cast<direction>(d);
+        }
+    }
+    return best_dir;
+}
+
+// A player who cannot win this fight gets away: stairs, a known scroll of teleportation,
+// or running while the monsters are still some steps away.
+bool escape(bot_player& b, bot_view& v, int& turns)
+{
+    if (take_stairs(v.p, turns))
+        return true;
+    if (const std::uint32_t scroll = bot_pack_known(v.p, IT_SCROLL, ST_TELEPORT)) {
+        turns = bot_read(v.p, scroll);
+        return true;
+    }
+    if (const direction away = flee_direction(v.p, v.m, v.threats); away != GD_NONE && b.rng.percent(70)) {
+        turns = player_move(v.p, away, true);
+        return true;
+    }
+    return false;
+}
+
+// The best attack spell the player knows and has the mana for.
+spell_id attack_spell(player* p)
+{
+    if (player_effect(p, ET_CONFUSION))
+        return SP_MAX;
+    spell_id best = SP_MAX;
+    for (const spell& s : p->known_spells) {
+        const spell_data& d = spells[s.id];
+        const bool aimed = d.type == SC_RAY || d.type == SC_BLAST;
+        if (!aimed || d.damage_type == DAM_NONE || p->mp < static_cast<int>(d.level))
+            continue;
+        if (best == SP_MAX || d.level > spells[best].level)
+            best = s.id;
+    }
+    return best;
+}
+
+// A blast hits the caster too when the target stands next to it.
+bool safe_to_cast(spell_id id, const player* p, const monster* m)
+{
+    return spells[id].type != SC_BLAST || pos_distance(p->pos, m->pos) > 2;
+}
+
+bool has_missiles(const player* p)
+{
+    const item* weapon = p->eq_weapon ? game_item_get(morvu, p->eq_weapon) : nullptr;
+    return weapon && weapon_is_ranged(weapon) && p->eq_quiver;
+}
+
+// At range the robot shoots or casts before the monster closes in.
+bool fight_at_range(bot_player& b, bot_view& v, int& turns)
+{
+    const monster* target = v.threats.front();
+    if (has_missiles(v.p) && b.rng.percent(85)) {
+        bot_give(v.p, 'f');
+        turns = weapon_fire(v.p, target->pos) ? 1 : 0;
+        return turns > 0;
+    }
+    const spell_id id = attack_spell(v.p);
+    if (id != SP_MAX && safe_to_cast(id, v.p, target) && b.rng.percent(80)) {
+        turns = bot_cast(v.p, id, target->pos);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool bot_survive(bot_player& b, bot_view& v, int& turns)
+{
+    if (!bot_hurt(v.p, hurt_line(b)))
+        return false;
+    if (b.rng.percent(90) && heal(v.p, turns))
+        return true;
+    // A player who cannot die has no need to run.
+    if (v.threats.empty() || b.bold)
+        return false;
+    const bool losing = bot_hurt(v.p, hurt_line(b) - 15) || (v.next_to && bot_too_strong(b, v.p, v.next_to));
+    return losing && escape(b, v, turns);
+}
+
+bool bot_fight(bot_player& b, bot_view& v, int& turns)
+{
+    if (v.threats.empty())
+        return false;
+    if (v.next_to) {
+        // What is too strong for it a player who cannot die walks away from, towards its goal.
+        if (bot_too_strong(b, v.p, v.next_to) && b.bold)
+            return false;
+        if (bot_too_strong(b, v.p, v.next_to) && b.rng.percent(60) && escape(b, v, turns))
+            return true;
+        // Spells that hit a monster beside the player: a ray does.
+        const spell_id id = attack_spell(v.p);
+        if (id != SP_MAX && safe_to_cast(id, v.p, v.next_to) && b.rng.percent(25)) {
+            turns = bot_cast(v.p, id, v.next_to->pos);
+            return true;
+        }
+        bot_give(v.p, 0);
+        turns = player_move(v.p, pos_dir(v.p->pos, v.next_to->pos), true);
+        return true;
+    }
+    if (fight_at_range(b, v, turns))
+        return true;
+    const monster* nearest = v.threats.front();
+    if (bot_too_strong(b, v.p, nearest))
+        return !b.bold && b.rng.percent(50) && escape(b, v, turns);
+    // Waiting for it lets the first blow be the player's.
+    if (pos_distance(v.p->pos, nearest->pos) <= 2 && b.rng.percent(50)) {
+        bot_give(v.p, 's');
+        turns = player_search(v.p);
+        return true;
+    }
+    turns = bot_step_towards(b, v.p, nearest->pos);
+    return turns > 0;
+}

@@ -1,0 +1,185 @@
+// What the robot does in town before it goes down: it pays its taxes (the shops serve
+// no one who owes them), buys healing potions, armour and a better weapon, takes a
+// fighters' course when it can pay for one, sells its gems and banks its gold.
+#include <algorithm>
+#include <string>
+
+#include "bot_ask.h"
+#include "bot_mind.h"
+#include "core/game.h"
+#include "dungeon/map.h"
+#include "dungeon/sobject_actions.h"
+#include "items/armour.h"
+#include "items/inventory.h"
+#include "items/weapons.h"
+#include "player/player.h"
+#include "town/buildings.h"
+
+namespace {
+
+// Healing potions a careful player keeps in the pack.
+constexpr unsigned potions_wanted = 4;
+// Gold kept at hand after banking, for the next visit's shopping.
+constexpr unsigned gold_kept = 200;
+
+unsigned carried(const player* p, item_t type, int id)
+{
+    unsigned n = 0;
+    for (std::uint32_t oid : p->inventory->content)
+        if (const item* it = game_item_get(morvu, oid); it && it->type == type && static_cast<int>(it->id) == id)
+            n += it->count;
+    return n;
+}
+
+std::uint32_t player::* slot_of(const item* it)
+{
+    static constexpr std::uint32_t player::* slots[AC_MAX] = {&player::eq_boots,  &player::eq_cloak,
+                                                              &player::eq_gloves, &player::eq_helmet,
+                                                              &player::eq_shield, &player::eq_suit};
+    return slots[armours[it->id].category];
+}
+
+int ac_in(const player* p, std::uint32_t player::* slot)
+{
+    const item* now = p->*slot ? game_item_get(morvu, p->*slot) : nullptr;
+    return now ? armour_ac(now) : 0;
+}
+
+int weapon_value(const item* it)
+{
+    return it ? weapon_damage(it) * 2 + weapon_acc(it) : 0;
+}
+
+// How much the player gains from a ware: more for what protects or heals it.
+int ware_value(const player* p, const item* it)
+{
+    switch (it->type) {
+    case IT_POTION:
+        return it->id == PO_HEAL && carried(p, IT_POTION, PO_HEAL) < potions_wanted ? 100 : 0;
+    case IT_ARMOUR:
+        return (armour_ac(it) - ac_in(p, slot_of(it))) * 20;
+    case IT_WEAPON: {
+        if (weapon_is_ranged(it) || weapons[it->id].twohanded)
+            return 0;
+        const item* now = p->eq_weapon ? game_item_get(morvu, p->eq_weapon) : nullptr;
+        return (weapon_value(it) - weapon_value(now)) * 10;
+    }
+    default: return 0;
+    }
+}
+
+// The ware of the store worth most to the player that it can pay for.
+const item* best_ware(const player* p)
+{
+    const item* best = nullptr;
+    int best_value = 0;
+    if (!morvu->store_stock)
+        return nullptr;
+    for (std::uint32_t oid : morvu->store_stock->content) {
+        const item* it = game_item_get(morvu, oid);
+        if (!it || !building_player_check(p, static_cast<unsigned>(std::max(1, item_price(it)))))
+            continue;
+        if (const int value = ware_value(p, it); value > best_value) {
+            best = it;
+            best_value = value;
+        }
+    }
+    return best;
+}
+
+bool carries_gems(const player* p)
+{
+    return bot_pack_find(p, IT_GEM, -1) != 0;
+}
+
+// The first course the player has not taken and can pay for; -1 for none. Fighting
+// courses make the deeper levels survivable; each costs ten mobuls of the time.
+int wanted_course(const player* p)
+{
+    const unsigned price = 10 * (morvu->difficulty + 1u) * 100;
+    if (morvu->gtime > TIMELIMIT / 2 || !building_player_check(p, price * 2))
+        return -1;
+    if (!p->school_courses_taken[0])
+        return 0;
+    if (!p->school_courses_taken[1] && building_player_check(p, price * 3))
+        return 1;
+    return -1;
+}
+
+// The next building to visit and what to ask there; LS_NONE when all is done.
+sobject_t next_errand(const player* p, bot_ask_state& wish)
+{
+    if (p->outstanding_taxes > 0 && building_player_check(p, p->outstanding_taxes)) {
+        wish.wanted_yes = true;
+        return LS_VRS;
+    }
+    if (p->outstanding_taxes > 0)
+        return LS_NONE;
+    if (const item* ware = best_ware(p)) {
+        wish.wanted_item = ware->oid;
+        wish.wanted_action = 'b';
+        wish.wanted_yes = true;
+        wish.wanted_count = ware->type == IT_POTION
+            ? static_cast<int>(potions_wanted - std::min(potions_wanted, carried(p, IT_POTION, PO_HEAL)))
+            : 1;
+        return LS_DNDSTORE;
+    }
+    if (const int course = wanted_course(p); course >= 0) {
+        wish.wanted_menu = std::string("`KEY`") + static_cast<char>('a' + course) + "`end`)";
+        return LS_SCHOOL;
+    }
+    if (carries_gems(p)) {
+        wish.wanted_menu = "`KEY`s`end`)ell a gem";
+        wish.wanted_item = bot_pack_find(p, IT_GEM, -1);
+        wish.wanted_action = 's';
+        wish.wanted_yes = true;
+        return LS_BANK;
+    }
+    if (player_get_gold(p) > gold_kept * 3) {
+        wish.wanted_menu = "`KEY`d`end`)eposit";
+        wish.wanted_count = static_cast<int>(player_get_gold(p) - gold_kept);
+        return LS_BANK;
+    }
+    return LS_NONE;
+}
+
+} // namespace
+
+bool bot_town_errand(bot_player& b, bot_view& v, int& turns)
+{
+    if (v.p->pos.z != 0 || b.errands_done || !v.threats.empty())
+        return false;
+    bot_ask_state wish;
+    const sobject_t building = next_errand(v.p, wish);
+    if (building == LS_NONE) {
+        b.errands_done = true;
+        return false;
+    }
+    const position door = map_find_sobject(v.m, building);
+    if (!pos_valid(door)) {
+        b.errands_done = true;
+        return false;
+    }
+    if (!pos_identical(door, v.p->pos)) {
+        turns = bot_step_towards(b, v.p, door);
+        if (turns == 0)
+            b.errands_done = true;
+        return turns > 0;
+    }
+    bot_ask_state& ask = bot_ask();
+    bot_give(v.p, '>');
+    ask.errand = true;
+    ask.wanted_item = wish.wanted_item;
+    ask.wanted_action = wish.wanted_action;
+    ask.wanted_count = wish.wanted_count;
+    ask.wanted_menu = wish.wanted_menu;
+    ask.wanted_yes = wish.wanted_yes;
+    const std::uint32_t gold = player_get_gold(v.p) + v.p->bank_account;
+    turns = player_building_enter(v.p);
+    // An errand that changed nothing will not change anything next time either.
+    if (morvu && player_get_gold(v.p) + v.p->bank_account == gold && building != LS_BANK)
+        b.errands_done = true;
+    if (building == LS_BANK && wish.wanted_menu.find("eposit") != std::string::npos)
+        b.errands_done = true;
+    return true;
+}
