@@ -88,6 +88,14 @@ bool escape(bot_player& b, bot_view& v, int& turns)
         turns = bot_read(v.p, scroll);
         return true;
     }
+    // Stairs close by are the best way out: the monsters can only follow one at a time.
+    if (const position stairs = bot_way_up(b, v.p); pos_valid(stairs) && b.reach.reached(stairs)
+        && b.reach.at(stairs) < 12 && b.rng.percent(80)) {
+        if (const int steps = bot_step_towards(b, v.p, stairs); steps > 0) {
+            turns = steps;
+            return true;
+        }
+    }
     if (const direction away = flee_direction(v.p, v.m, v.threats); away != GD_NONE && b.rng.percent(70)) {
         turns = player_move(v.p, away, true);
         return true;
@@ -141,6 +149,21 @@ bool fight_at_range(bot_player& b, bot_view& v, int& turns)
     return false;
 }
 
+// Keeps count of the blows against a monster; one that has taken many without losing
+// half its hit points is not worth fighting.
+void count_blow(bot_player& b, const monster* m)
+{
+    constexpr unsigned blows_in_vain = 30;
+    if (b.foe != m->oid) {
+        b.foe = m->oid;
+        b.foe_hp = m->hp;
+        b.foe_blows = 0;
+        return;
+    }
+    if (++b.foe_blows == blows_in_vain && m->hp * 2 > b.foe_hp)
+        b.futile.push_back(m->oid);
+}
+
 } // namespace
 
 bool bot_survive(bot_player& b, bot_view& v, int& turns)
@@ -172,6 +195,7 @@ bool bot_fight(bot_player& b, bot_view& v, int& turns)
             turns = bot_cast(v.p, id, v.next_to->pos);
             return true;
         }
+        count_blow(b, v.next_to);
         bot_give(v.p, 0);
         turns = player_move(v.p, pos_dir(v.p->pos, v.next_to->pos), true);
         return true;

@@ -43,6 +43,8 @@ int bot_read(player* p, std::uint32_t oid);
 int bot_cast(player* p, spell_id id, position target);
 // A step towards a cell over remembered ground, attacking what stands in the way.
 int bot_step_towards(bot_player& b, player* p, position target);
+// The remembered way up of the player's level, if any.
+position bot_way_up(const bot_player& b, const player* p);
 // How deep the robot dares to go now.
 unsigned bot_wanted_depth(const bot_player& b, const player* p);
 // Whether a monster is too much for the player to fight.

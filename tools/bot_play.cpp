@@ -129,10 +129,14 @@ position way_down(const bot_player& b, const player* p)
     return known_fixture(b, p, {volcano ? LS_ELEVATORDOWN : LS_CAVERNS_ENTRY});
 }
 
-position way_up(const bot_player& b, const player* p)
+} // namespace
+
+position bot_way_up(const bot_player& b, const player* p)
 {
     return known_fixture(b, p, {LS_STAIRSUP, LS_ELEVATORUP, LS_CAVERNS_EXIT});
 }
+
+namespace {
 
 // The nearest remembered cell with items the robot has not looked at yet.
 position remembered_items(const bot_player& b, const player* p)
@@ -212,6 +216,7 @@ int enter_home(player* p)
 // Walks to a fixture and uses it, exploring for it while it is not yet found.
 int make_for(bot_player& b, bot_view& v, position fixture, bool down)
 {
+    if (getenv("HB_DEBUG")) fprintf(stderr, "MAKE_FOR %d,%d reached %d threats %zu\n", fixture.x, fixture.y, pos_valid(fixture) ? (int)b.reach.reached(fixture) : -1, v.threats.size());
     if (!pos_valid(fixture))
         return explore(b, v);
     if (pos_identical(fixture, v.p->pos))
@@ -227,14 +232,14 @@ int travel(bot_player& b, bot_view& v)
     case BG_HOME:
     case BG_TOWN:
         if (p->pos.z != 0)
-            return make_for(b, v, way_up(b, p), false);
+            return make_for(b, v, bot_way_up(b, p), false);
         if (b.goal == BG_HOME) {
             const position home = known_fixture(b, p, {LS_HOME});
             return pos_identical(home, p->pos) ? enter_home(p) : go(b, p, home, !v.threats.empty());
         }
         return make_for(b, v, way_down(b, p), true);
     case BG_DOWN: return make_for(b, v, way_down(b, p), true);
-    case BG_UP: return make_for(b, v, way_up(b, p), false);
+    case BG_UP: return make_for(b, v, bot_way_up(b, p), false);
     case BG_EXPLORE: break;
     }
     return explore(b, v);
@@ -253,6 +258,19 @@ direction free_step(bot_player& b, const player* p)
             open[n++] = static_cast<direction>(d);
     }
     return n ? open[b.rng.below(n)] : GD_NONE;
+}
+
+// Cornered by what it cannot beat: a scroll of teleportation, or the stairs underfoot,
+// which the monster can only follow later; -1 when neither is at hand.
+int unblock(player* p)
+{
+    if (const std::uint32_t scroll = bot_pack_find(p, IT_SCROLL, ST_TELEPORT); scroll && player_item_identified(p, game_item_get(morvu, scroll)))
+        return bot_read(p, scroll);
+    if (bot_on(p, {LS_STAIRSUP, LS_ELEVATORUP, LS_CAVERNS_EXIT}))
+        return take_stairs(p, false);
+    if (bot_on(p, {LS_STAIRSDOWN, LS_ELEVATORDOWN}))
+        return take_stairs(p, true);
+    return -1;
 }
 
 // --- Doing it ---
@@ -341,7 +359,7 @@ int decide(bot_player& b, player* p)
         return bot_quit(p);
     if (bot_survive(b, v, turns) || bot_fight(b, v, turns) || bot_tend_items(b, v, turns))
         return turns;
-    if (v.threats.empty() && bot_hurt(p, b.bold ? 50 : 80) && !player_effect(p, ET_POISON))
+    if (v.threats.empty() && bot_hurt(p, b.bold ? 50 : 90) && !player_effect(p, ET_POISON))
         return rest(b, p);
     if (bot_town_errand(b, v, turns) || bot_try_fixture(b, p, turns))
         return turns;
@@ -350,8 +368,10 @@ int decide(bot_player& b, player* p)
         b.spent[p->pos.z][explore_cell_index(p->pos)] = true;
     if (const int moved = travel(b, v))
         return moved;
-    // Nowhere to go: a step at random, as a lost player would.
-    const direction dir = free_step(b, p);
+    // Nowhere to go: a step at random, as a lost player would, or a blow at what hems it in.
+    direction dir = free_step(b, p);
+    if (v.next_to && (dir == GD_NONE || b.rng.percent(50)))
+        dir = pos_dir(p->pos, v.next_to->pos);
     return dir == GD_NONE ? 0 : (bot_give(p, 0), player_move(p, dir, true));
 }
 
@@ -433,10 +453,14 @@ int bot_step_towards(bot_player& b, player* p, position target)
     // Something too strong in the way: a step aside, so that it follows and the way clears.
     const map* m = here_map(p);
     const monster* blocker = map_get_monster_at(m, pos_move(p->pos, dir));
-    if (blocker && bot_too_strong(b, p, blocker) && b.rng.percent(70))
+    if (blocker && bot_too_strong(b, p, blocker) && b.rng.percent(70)) {
         if (const direction aside = free_step(b, p); aside != GD_NONE)
             dir = aside;
+        else if (const int turns = unblock(p); turns >= 0)
+            return turns;
+    }
     bot_give(p, 0);
+    if (getenv("HB_DEBUG")) fprintf(stderr, "STEP to %d,%d dir %d from %d,%d reached %d\n", target.x, target.y, dir, p->pos.x, p->pos.y, (int)b.reach.reached(target));
     return player_move(p, dir, true);
 }
 
@@ -453,7 +477,7 @@ unsigned bot_wanted_depth(const bot_player& b, const player* p)
 
 bool bot_too_strong(const bot_player& b, const player* p, const monster* m)
 {
-    if (m->type == MT_FLOATING_EYE)
+    if (m->type == MT_FLOATING_EYE || std::find(b.futile.begin(), b.futile.end(), m->oid) != b.futile.end())
         return true;
     // A player who cannot die takes on more, but not what it cannot even hurt.
     const int margin = b.bold ? 4 : 2;

@@ -40,6 +40,12 @@ struct bot_player {
     bool bottom_seen = false;
     // Items the robot tried to take or wear and could not, left alone from then on.
     std::vector<std::uint32_t> given_up;
+    // The monster the robot is fighting, its hit points when last hurt, and the blows
+    // since; monsters that took many blows without a wound, not worth fighting.
+    std::uint32_t foe = 0;
+    int foe_hp = 0;
+    unsigned foe_blows = 0;
+    std::vector<std::uint32_t> futile;
     // Distances over the remembered map from where the player stands, made anew each action.
     explore_map reach{};
 };

@@ -3,6 +3,7 @@
 // fighters' course when it can pay for one, sells its gems and banks its gold.
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "bot_ask.h"
 #include "bot_mind.h"
@@ -19,6 +20,8 @@ namespace {
 
 // Healing potions a careful player keeps in the pack.
 constexpr unsigned potions_wanted = 4;
+// Scrolls of teleportation, for getting away from what the player cannot beat.
+constexpr unsigned scrolls_wanted = 2;
 // Gold kept at hand after banking, for the next visit's shopping.
 constexpr unsigned gold_kept = 200;
 
@@ -56,6 +59,8 @@ int ware_value(const player* p, const item* it)
     switch (it->type) {
     case IT_POTION:
         return it->id == PO_HEAL && carried(p, IT_POTION, PO_HEAL) < potions_wanted ? 100 : 0;
+    case IT_SCROLL:
+        return it->id == ST_TELEPORT && carried(p, IT_SCROLL, ST_TELEPORT) < scrolls_wanted ? 60 : 0;
     case IT_ARMOUR:
         return (armour_ac(it) - ac_in(p, slot_of(it))) * 20;
     case IT_WEAPON: {
@@ -68,23 +73,37 @@ int ware_value(const player* p, const item* it)
     }
 }
 
-// The ware of the store worth most to the player that it can pay for.
-const item* best_ware(const player* p)
+// The ware worth most to the player that it can pay for, of the store or the monastery.
+const item* best_ware(const player* p, sobject_t& where)
 {
     const item* best = nullptr;
     int best_value = 0;
-    if (!morvu->store_stock)
-        return nullptr;
-    for (std::uint32_t oid : morvu->store_stock->content) {
-        const item* it = game_item_get(morvu, oid);
-        if (!it || !building_player_check(p, static_cast<unsigned>(std::max(1, item_price(it)))))
+    const std::pair<inventory_ptr*, sobject_t> shops[] = {{&morvu->store_stock, LS_DNDSTORE},
+                                                          {&morvu->monastery_stock, LS_MONASTERY}};
+    for (const auto& [stock, building] : shops) {
+        if (!*stock)
             continue;
-        if (const int value = ware_value(p, it); value > best_value) {
-            best = it;
-            best_value = value;
+        for (std::uint32_t oid : (*stock)->content) {
+            const item* it = game_item_get(morvu, oid);
+            if (!it || !building_player_check(p, static_cast<unsigned>(std::max(1, item_price(it)))))
+                continue;
+            if (const int value = ware_value(p, it); value > best_value) {
+                best = it;
+                best_value = value;
+                where = building;
+            }
         }
     }
     return best;
+}
+
+int wanted_count(const player* p, const item* ware)
+{
+    if (ware->type == IT_POTION)
+        return static_cast<int>(potions_wanted - std::min(potions_wanted, carried(p, IT_POTION, PO_HEAL)));
+    if (ware->type == IT_SCROLL)
+        return static_cast<int>(scrolls_wanted - std::min(scrolls_wanted, carried(p, IT_SCROLL, ST_TELEPORT)));
+    return 1;
 }
 
 bool carries_gems(const player* p)
@@ -115,14 +134,15 @@ sobject_t next_errand(const player* p, bot_ask_state& wish)
     }
     if (p->outstanding_taxes > 0)
         return LS_NONE;
-    if (const item* ware = best_ware(p)) {
+    sobject_t shop = LS_NONE;
+    if (const item* ware = best_ware(p, shop)) {
         wish.wanted_item = ware->oid;
         wish.wanted_action = 'b';
         wish.wanted_yes = true;
-        wish.wanted_count = ware->type == IT_POTION
-            ? static_cast<int>(potions_wanted - std::min(potions_wanted, carried(p, IT_POTION, PO_HEAL)))
-            : 1;
-        return LS_DNDSTORE;
+        wish.wanted_count = wanted_count(p, ware);
+        if (shop == LS_MONASTERY)
+            wish.wanted_menu = "`KEY`a`end`) buy something";
+        return shop;
     }
     if (const int course = wanted_course(p); course >= 0) {
         wish.wanted_menu = std::string("`KEY`") + static_cast<char>('a' + course) + "`end`)";
