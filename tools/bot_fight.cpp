@@ -184,8 +184,9 @@ bool bot_fight(bot_player& b, bot_view& v, int& turns)
     if (v.threats.empty())
         return false;
     if (v.next_to) {
-        // What is too strong for it a player who cannot die walks away from, towards its goal.
-        if (bot_too_strong(b, v.p, v.next_to) && b.bold)
+        // What is too strong for it a player who cannot die walks away from, towards its
+        // goal, unless blows have shown it cannot get past: then it leaves as others do.
+        if (bot_too_strong(b, v.p, v.next_to) && b.bold && !bot_futile(b, v.next_to))
             return false;
         if (bot_too_strong(b, v.p, v.next_to) && b.rng.percent(60) && escape(b, v, turns))
             return true;

@@ -47,6 +47,8 @@ int bot_step_towards(bot_player& b, player* p, position target);
 position bot_way_up(const bot_player& b, const player* p);
 // How deep the robot dares to go now.
 unsigned bot_wanted_depth(const bot_player& b, const player* p);
+// Whether blows have shown that the robot cannot wound the monster.
+bool bot_futile(const bot_player& b, const monster* m);
 // Whether a monster is too much for the player to fight.
 bool bot_too_strong(const bot_player& b, const player* p, const monster* m);
 

@@ -105,8 +105,8 @@ bot_goal choose_goal(bot_player& b, const player* p)
         return BG_TOWN;
     const int wanted = static_cast<int>(bot_wanted_depth(b, p));
     const bool caverns = z <= caverns_bottom;
-    // A bold player walks the caverns to their bottom first, and then takes the shaft.
-    if (b.bold && caverns && (!b.caverns_first || b.bottom_seen))
+    // Ready for the volcano: back to town for the shaft, which leads straight there.
+    if (caverns && wanted > caverns_bottom && (!b.caverns_first || b.bottom_seen))
         return BG_TOWN;
     if (z == caverns_bottom && wanted > caverns_bottom)
         return BG_TOWN;
@@ -466,8 +466,12 @@ int bot_step_towards(bot_player& b, player* p, position target)
 
 unsigned bot_wanted_depth(const bot_player& b, const player* p)
 {
-    if (b.bold || b.dive)
+    if (b.dive)
         return volcano_bottom;
+    // A player who cannot die goes a little deeper than its level, and deeper still as
+    // the time runs short.
+    if (b.bold)
+        return std::min<unsigned>(volcano_bottom, p->level + 1 + morvu->gtime / 2500);
     // Each level of experience, and each few points of armour, is worth a level deeper.
     const int armour = static_cast<int>(player_get_ac(p));
     const int by_level = 1 + (static_cast<int>(p->level) - 1) * 3 / 4 + armour / 5;
@@ -475,9 +479,14 @@ unsigned bot_wanted_depth(const bot_player& b, const player* p)
     return static_cast<unsigned>(std::clamp(std::min(by_level, by_hp), 1, volcano_bottom));
 }
 
+bool bot_futile(const bot_player& b, const monster* m)
+{
+    return std::find(b.futile.begin(), b.futile.end(), m->oid) != b.futile.end();
+}
+
 bool bot_too_strong(const bot_player& b, const player* p, const monster* m)
 {
-    if (m->type == MT_FLOATING_EYE || std::find(b.futile.begin(), b.futile.end(), m->oid) != b.futile.end())
+    if (m->type == MT_FLOATING_EYE || bot_futile(b, m))
         return true;
     // A player who cannot die takes on more, but not what it cannot even hurt.
     const int margin = b.bold ? 4 : 2;
@@ -490,11 +499,11 @@ void bot_act(bot_player& b)
     player* p = morvu->p.get();
     if (!b.started) {
         b.started = true;
-        b.caverns_first = b.bold;
+        b.caverns_first = b.bold && !b.dive && b.rng.percent(20);
     }
     b.act.was_attacked = false;
     int turns = decide(b, p);
-    if (getenv("HB_DEBUG")) fprintf(stderr, "DBG goal %d cmd %d turns %d explored %d\n", b.goal, bot_ask().command, turns, (int)b.explored[morvu ? morvu->p->pos.z : 0]);
+    if (getenv("HB_DEBUG")) fprintf(stderr, "DBG goal %d cmd %d turns %d explored %d level %u\n", b.goal, bot_ask().command, turns, (int)b.explored[morvu ? morvu->p->pos.z : 0], morvu ? morvu->p->level : 0);
     if (!morvu)
         return;
     // Nothing spends a turn for long: the robot waits, as a stuck player would.
