@@ -14,6 +14,7 @@
 #include "dungeon/map.h"
 #include "items/inventory.h"
 #include "items/items.h"
+#include "items/potions.h"
 #include "items/scrolls.h"
 #include "monsters/monsters.h"
 #include "player/player.h"
@@ -40,13 +41,19 @@ bool is_timewarp(const item* it)
     return it->type == IT_SCROLL && it->id == ST_TIMEWARP;
 }
 
+// The cure is only ever used on purpose: the robot's random choices leave it alone.
+bool offered_at_random(const item* it)
+{
+    return !(it->type == IT_POTION && it->id == PO_CURE_DIANTHR) || state.wanted_item == it->oid;
+}
+
 std::vector<item*> offered_items(std::unique_ptr<inventory>* inv, ask_item_filter filter)
 {
     std::vector<item*> items;
     if (!inv || !*inv)
         return items;
     for (std::uint32_t oid : (*inv)->content)
-        if (item* it = game_item_get(morvu, oid); it && (!filter || filter(it)))
+        if (item* it = game_item_get(morvu, oid); it && (!filter || filter(it)) && offered_at_random(it))
             items.push_back(it);
     return items;
 }

@@ -19,7 +19,7 @@ namespace {
 // Hit points below which a cautious player stops fighting and looks after itself.
 int hurt_line(const bot_player& b)
 {
-    return b.bold ? 30 : 45;
+    return b.bold ? 30 : 60;
 }
 
 // Healing the player knows how to get: a potion it knows, else the healing spell.

@@ -75,7 +75,7 @@ bool pick_up(bot_player& b, bot_view& v, int& turns)
         return false;
     for (std::uint32_t oid : (*floor)->content) {
         const item* it = game_item_get(morvu, oid);
-        if (!it || !worth_taking(v.p, it) || given_up(b, oid) || b.rng.percent(10))
+        if (!it || !worth_taking(v.p, it) || given_up(b, oid))
             continue;
         bot_ask_state& ask = bot_ask();
         bot_give(v.p, ',');
@@ -143,7 +143,7 @@ bool try_unknown(bot_player& b, bot_view& v, int& turns)
 }
 
 // An overloaded player drops the heaviest thing it neither wears nor needs.
-bool lighten(player* p, int& turns)
+bool lighten(bot_player& b, player* p, int& turns)
 {
     if (!player_effect(p, ET_BURDENED))
         return false;
@@ -163,6 +163,8 @@ bool lighten(player* p, int& turns)
     ask.wanted_item = heaviest->oid;
     ask.wanted_count = static_cast<int>(heaviest->count);
     ask.wanted_yes = true;
+    // What it leaves behind it does not pick up again.
+    b.given_up.push_back(heaviest->oid);
     player_drop(p);
     turns = 0;
     return true;
@@ -174,5 +176,5 @@ bool bot_tend_items(bot_player& b, bot_view& v, int& turns)
 {
     if (v.next_to)
         return false;
-    return lighten(v.p, turns) || dress(b, v.p, turns) || pick_up(b, v, turns) || try_unknown(b, v, turns);
+    return lighten(b, v.p, turns) || dress(b, v.p, turns) || pick_up(b, v, turns) || try_unknown(b, v, turns);
 }

@@ -61,6 +61,8 @@ bool bot_fight(bot_player& b, bot_view& v, int& turns);
 bool bot_tend_items(bot_player& b, bot_view& v, int& turns);
 // Shopping, banking and school in town (bot_town.cpp).
 bool bot_town_errand(bot_player& b, bot_view& v, int& turns);
+// The shops have something the player needs and can pay for.
+bool bot_town_worth_visit(const player* p);
 // Any command at all, for the sake of trying it, and the fixtures underfoot (bot_try.cpp).
 int bot_try_anything(bot_player& b, player* p);
 bool bot_try_fixture(bot_player& b, player* p, int& turns);

@@ -86,10 +86,12 @@ position known_fixture(const bot_player& b, const player* p, std::initializer_li
 // has the gold to buy more, or when the level above holds nothing more for it.
 bool needs_town(const bot_player& b, const player* p)
 {
-    if (b.bold || morvu->gtime < b.left_town + 1500)
+    if (morvu->gtime < b.left_town + 1500 || morvu->gtime > TIMELIMIT * 3 / 4)
         return false;
+    if (!p->eq_weapon && bot_town_worth_visit(p))
+        return true;
     const bool no_healing = bot_pack_known(p, IT_POTION, PO_HEAL) == 0;
-    return no_healing && player_get_gold(p) + p->bank_account >= 150;
+    return !b.bold && no_healing && bot_town_worth_visit(p);
 }
 
 bot_goal choose_goal(bot_player& b, const player* p)
@@ -331,10 +333,10 @@ int run_somewhere(bot_player& b, player* p)
     return player_move(p, letter_direction(letter), false);
 }
 
-// Past the time limit, far from home and failing: the player gives up.
-bool hopeless(const player* p)
+// Long past the time limit and still deep below the town: now and then a player gives up.
+bool hopeless(bot_player& b, const player* p)
 {
-    return morvu->gtime > TIMELIMIT + 2500 && p->pos.z > 0 && bot_hurt(p, 30);
+    return morvu->gtime > TIMELIMIT + 4000 && p->pos.z >= 5 && b.rng.below(1000) == 0;
 }
 
 void note_town(bot_player& b, const player* p)
@@ -355,7 +357,7 @@ int decide(bot_player& b, player* p)
     int turns = 0;
     if (b.rng.percent(curiosity))
         return b.rng.percent(20) ? run_somewhere(b, p) : bot_try_anything(b, p);
-    if (hopeless(p))
+    if (hopeless(b, p))
         return bot_quit(p);
     if (bot_survive(b, v, turns) || bot_fight(b, v, turns) || bot_tend_items(b, v, turns))
         return turns;
@@ -471,7 +473,7 @@ unsigned bot_wanted_depth(const bot_player& b, const player* p)
     // A player who cannot die goes a little deeper than its level, and deeper still as
     // the time runs short.
     if (b.bold)
-        return std::min<unsigned>(volcano_bottom, p->level + 1 + morvu->gtime / 2500);
+        return std::min<unsigned>(volcano_bottom, p->level + 1 + morvu->gtime / 1500);
     // Each level of experience, and each few points of armour, is worth a level deeper.
     const int armour = static_cast<int>(player_get_ac(p));
     const int by_level = 1 + (static_cast<int>(p->level) - 1) * 3 / 4 + armour / 5;
@@ -503,7 +505,7 @@ void bot_act(bot_player& b)
     }
     b.act.was_attacked = false;
     int turns = decide(b, p);
-    if (getenv("HB_DEBUG")) fprintf(stderr, "DBG goal %d cmd %d turns %d explored %d level %u\n", b.goal, bot_ask().command, turns, (int)b.explored[morvu ? morvu->p->pos.z : 0], morvu ? morvu->p->level : 0);
+    if (getenv("HB_DEBUG")) fprintf(stderr, "DBG goal %d cmd %d turns %d explored %d level %u weapon %u str %d\n", b.goal, bot_ask().command, turns, (int)b.explored[morvu ? morvu->p->pos.z : 0], morvu ? morvu->p->level : 0, morvu ? morvu->p->eq_weapon : 0, morvu ? player_get_str(morvu->p.get()) : 0);
     if (!morvu)
         return;
     // Nothing spends a turn for long: the robot waits, as a stuck player would.

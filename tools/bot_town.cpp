@@ -165,6 +165,14 @@ sobject_t next_errand(const player* p, bot_ask_state& wish)
 
 } // namespace
 
+bool bot_town_worth_visit(const player* p)
+{
+    sobject_t shop = LS_NONE;
+    const item* ware = best_ware(p, shop);
+    // A weapon for a player who has none is worth the walk at any depth.
+    return ware && (ware->type != IT_WEAPON || !p->eq_weapon || ware_value(p, ware) >= 100);
+}
+
 bool bot_town_errand(bot_player& b, bot_view& v, int& turns)
 {
     if (v.p->pos.z != 0 || b.errands_done || !v.threats.empty())

@@ -69,7 +69,8 @@ bool bot_try_fixture(bot_player& b, player* p, int& turns)
         return true;
     }
     if (bot_on(p, {LS_ALTAR})) {
-        turns = b.rng.percent(80) ? (bot_give(p, 'p'), player_altar_pray(p))
+        // Desecrating calls up the god's anger: a thing seldom done.
+        turns = b.rng.percent(95) ? (bot_give(p, 'p'), player_altar_pray(p))
                                   : (bot_give(p, 'A'), player_altar_desecrate(p));
         return true;
     }
