@@ -38,14 +38,17 @@ bool heal(player* p, int& turns)
 }
 
 // Stairs break contact at once: monsters follow only when they stand next to the player.
-bool take_stairs(player* p, int& turns)
+// A player who cannot die leaves by stairs only when they lead where it is going anyway.
+bool take_stairs(const bot_player& b, player* p, int& turns)
 {
-    if (bot_on(p, {LS_STAIRSUP, LS_ELEVATORUP, LS_CAVERNS_EXIT})) {
+    const bool up_ok = !b.bold || b.goal == BG_UP || b.goal == BG_TOWN || b.goal == BG_HOME;
+    const bool down_ok = !b.bold || b.goal == BG_DOWN;
+    if (up_ok && bot_on(p, {LS_STAIRSUP, LS_ELEVATORUP, LS_CAVERNS_EXIT})) {
         bot_give(p, '<');
         turns = player_stairs_up(p);
         return true;
     }
-    if (bot_on(p, {LS_STAIRSDOWN})) {
+    if (down_ok && bot_on(p, {LS_STAIRSDOWN})) {
         bot_give(p, '>');
         turns = player_stairs_down(p);
         return true;
@@ -82,21 +85,26 @@ direction flee_direction(const player* p, const map* m, const std::vector<monste
 // or running while the monsters are still some steps away.
 bool escape(bot_player& b, bot_view& v, int& turns)
 {
-    if (take_stairs(v.p, turns))
+    if (take_stairs(b, v.p, turns))
         return true;
     if (const std::uint32_t scroll = bot_pack_known(v.p, IT_SCROLL, ST_TELEPORT)) {
         turns = bot_read(v.p, scroll);
         return true;
     }
     // Stairs close by are the best way out: the monsters can only follow one at a time.
-    if (const position stairs = bot_way_up(b, v.p); pos_valid(stairs) && b.reach.reached(stairs)
+    if (const position stairs = bot_way_up(b, v.p); !b.bold && pos_valid(stairs) && b.reach.reached(stairs)
         && b.reach.at(stairs) < 12 && b.rng.percent(80)) {
         if (const int steps = bot_step_towards(b, v.p, stairs); steps > 0) {
             turns = steps;
             return true;
         }
     }
-    if (const direction away = flee_direction(v.p, v.m, v.threats); away != GD_NONE && b.rng.percent(70)) {
+    // Running on foot only helps against what is slower than the player.
+    const bool outpaced = std::all_of(v.threats.begin(), v.threats.end(), [&](const monster* m) {
+        return monster_speed(m) < player_get_speed(v.p);
+    });
+    if (const direction away = flee_direction(v.p, v.m, v.threats);
+        away != GD_NONE && (outpaced || b.bold) && b.rng.percent(70)) {
         turns = player_move(v.p, away, true);
         return true;
     }
