@@ -41,10 +41,16 @@ bool is_timewarp(const item* it)
     return it->type == IT_SCROLL && it->id == ST_TIMEWARP;
 }
 
-// The cure is only ever used on purpose: the robot's random choices leave it alone.
+// The cure is only ever used on purpose: the robot's random choices leave it alone,
+// and what it wears is not thrown or dropped at random either.
 bool offered_at_random(const item* it)
 {
-    return !(it->type == IT_POTION && it->id == PO_CURE_DIANTHR) || state.wanted_item == it->oid;
+    if (state.wanted_item == it->oid)
+        return true;
+    if (it->type == IT_POTION && it->id == PO_CURE_DIANTHR)
+        return false;
+    const bool parting = state.command == 'd' || state.command == 't';
+    return !(parting && morvu->p && player_item_is_equipped(morvu->p.get(), it));
 }
 
 std::vector<item*> offered_items(std::unique_ptr<inventory>* inv, ask_item_filter filter)

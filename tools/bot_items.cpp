@@ -107,6 +107,13 @@ int wear(player* p, std::uint32_t oid)
 // Something in the pack to wear or wield instead of what is worn.
 bool dress(bot_player& b, player* p, int& turns)
 {
+    // A weapon put away is taken up again.
+    if (!p->eq_weapon && p->eq_sweapon) {
+        bot_give(p, 'x');
+        weapon_swap(p);
+        turns = 0;
+        return p->eq_weapon != 0;
+    }
     for (std::uint32_t oid : p->inventory->content) {
         const item* it = game_item_get(morvu, oid);
         if (!it || player_item_is_equipped(p, it) || !better(p, it) || given_up(b, oid))

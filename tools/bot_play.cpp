@@ -6,8 +6,6 @@
 #include "bot_play.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 #include "bot_ask.h"
 #include "bot_mind.h"
@@ -219,7 +217,6 @@ int enter_home(player* p)
 // Walks to a fixture and uses it, exploring for it while it is not yet found.
 int make_for(bot_player& b, bot_view& v, position fixture, bool down)
 {
-    if (getenv("HB_DEBUG")) fprintf(stderr, "MAKE_FOR %d,%d reached %d threats %zu\n", fixture.x, fixture.y, pos_valid(fixture) ? (int)b.reach.reached(fixture) : -1, v.threats.size());
     if (!pos_valid(fixture))
         return explore(b, v);
     if (pos_identical(fixture, v.p->pos))
@@ -337,7 +334,7 @@ int run_somewhere(bot_player& b, player* p)
 // Long past the time limit and still deep below the town: now and then a player gives up.
 bool hopeless(bot_player& b, const player* p)
 {
-    return morvu->gtime > TIMELIMIT + 4000 && p->pos.z >= 5 && b.rng.below(1000) == 0;
+    return morvu->gtime > TIMELIMIT + 4000 && p->pos.z >= 5 && b.rng.below(3000) == 0;
 }
 
 void note_town(bot_player& b, const player* p)
@@ -463,7 +460,6 @@ int bot_step_towards(bot_player& b, player* p, position target)
             return turns;
     }
     bot_give(p, 0);
-    if (getenv("HB_DEBUG")) fprintf(stderr, "STEP to %d,%d dir %d from %d,%d reached %d\n", target.x, target.y, dir, p->pos.x, p->pos.y, (int)b.reach.reached(target));
     return player_move(p, dir, true);
 }
 
@@ -477,8 +473,8 @@ unsigned bot_wanted_depth(const bot_player& b, const player* p)
         return std::min<unsigned>(volcano_bottom, p->level + 1 + morvu->gtime / 1500);
     // Each level of experience, and each few points of armour, is worth a level deeper.
     const int armour = static_cast<int>(player_get_ac(p));
-    const int by_level = 1 + (static_cast<int>(p->level) - 1) * 3 / 4 + armour / 5;
-    const int by_hp = static_cast<int>(player_get_hp_max(p)) / 6;
+    const int by_level = static_cast<int>(p->level) + armour / 5;
+    const int by_hp = static_cast<int>(player_get_hp_max(p)) / 5;
     return static_cast<unsigned>(std::clamp(std::min(by_level, by_hp), 1, volcano_bottom));
 }
 
@@ -528,7 +524,6 @@ void bot_act(bot_player& b)
     }
     b.act.was_attacked = false;
     int turns = decide(b, p);
-    if (getenv("HB_DEBUG")) fprintf(stderr, "DBG goal %d cmd %d turns %d explored %d level %u weapon %u str %d\n", b.goal, bot_ask().command, turns, (int)b.explored[morvu ? morvu->p->pos.z : 0], morvu ? morvu->p->level : 0, morvu ? morvu->p->eq_weapon : 0, morvu ? player_get_str(morvu->p.get()) : 0);
     if (!morvu)
         return;
     // Nothing spends a turn for long: the robot waits, as a stuck player would.
