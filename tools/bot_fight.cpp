@@ -81,12 +81,36 @@ direction flee_direction(const player* p, const map* m, const std::vector<monste
     return best_dir;
 }
 
+// The one open door beside the player, on the side the monsters come from, with
+// nothing in its way; none otherwise. Closing it breaks their contact for a while.
+position door_towards(const player* p, map* m, const monster* nearest)
+{
+    position door = pos_invalid;
+    for (int d = GD_SW; d < GD_MAX; d++) {
+        const position at = pos_move(p->pos, static_cast<direction>(d));
+        if (d == GD_CURR || !pos_valid(at) || map_sobject_at(m, at) != LS_OPENDOOR)
+            continue;
+        if (pos_valid(door))
+            return pos_invalid;
+        door = at;
+    }
+    if (!pos_valid(door) || map_is_monster_at(m, door) || inv_length(map_ilist_at(m, door)->get()) > 0)
+        return pos_invalid;
+    const int from_player = pos_distance(p->pos, nearest->pos);
+    return from_player >= 2 && pos_distance(door, nearest->pos) < from_player ? door : pos_invalid;
+}
+
 // A player who cannot win this fight gets away: stairs, a known scroll of teleportation,
 // or running while the monsters are still some steps away.
 bool escape(bot_player& b, bot_view& v, int& turns)
 {
     if (take_stairs(b, v.p, turns))
         return true;
+    if (const position door = door_towards(v.p, v.m, v.threats.front()); pos_valid(door)) {
+        bot_give(v.p, 'C', door);
+        turns = player_door_close(v.p);
+        return true;
+    }
     if (const std::uint32_t scroll = bot_pack_known(v.p, IT_SCROLL, ST_TELEPORT)) {
         turns = bot_read(v.p, scroll);
         return true;
