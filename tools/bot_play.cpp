@@ -30,7 +30,6 @@ constexpr int activity_steps_max = 300;
 // Percent of the actions that try any command at all.
 constexpr unsigned curiosity = 6;
 constexpr int caverns_bottom = 10;
-constexpr int volcano_top = 11;
 constexpr int volcano_bottom = MAP_MAX - 1;
 
 map* here_map(const player* p)
@@ -75,14 +74,16 @@ position known_fixture(const bot_player& b, const player* p, std::initializer_li
             continue;
         // A level explored to the end without the fixture in sight: it must lie behind
         // something the explorer does not walk through, so the player searches its way there.
-        if (p->pos.z == 0 || p->memory[pos.z][pos.y][pos.x].sobject == so || b.explored[static_cast<std::size_t>(p->pos.z)])
+        const bool seen = p->memory[pos.z][pos.y][pos.x].sobject == so;
+        if (p->pos.z == 0 || seen || b.explored[static_cast<std::size_t>(p->pos.z)])
             return pos;
     }
     return pos_invalid;
 }
 
-// Whether the player needs the town: to heal and restock when its healing is gone and it
-// has the gold to buy more, or when the level above holds nothing more for it.
+// Whether the player needs the town: for a weapon when it has lost its own, and (a player
+// who can die) to restock when its healing is gone and it can pay for more. Not too often,
+// and not when the time left is needed for the cure.
 bool needs_town(const bot_player& b, const player* p)
 {
     if (morvu->gtime < b.left_town + 1500 || morvu->gtime > TIMELIMIT * 3 / 4)
@@ -108,8 +109,6 @@ bot_goal choose_goal(bot_player& b, const player* p)
     const bool caverns = z <= caverns_bottom;
     // Ready for the volcano: back to town for the shaft, which leads straight there.
     if (caverns && wanted > caverns_bottom && (!b.caverns_first || b.bottom_seen))
-        return BG_TOWN;
-    if (z == caverns_bottom && wanted > caverns_bottom)
         return BG_TOWN;
     if (z > wanted)
         return BG_UP;
@@ -189,7 +188,8 @@ int go(bot_player& b, player* p, position target, bool threats)
     return turns;
 }
 
-// Exploring: items seen first, then the unknown; on the volcano's bottom the cure first of all.
+// Exploring: the items seen first (for a diving player only on the volcano's bottom, where
+// the cure lies), then the unknown.
 int explore(bot_player& b, bot_view& v)
 {
     position target = remembered_items(b, v.p);
@@ -264,7 +264,7 @@ direction free_step(bot_player& b, const player* p)
 // which the monster can only follow later; -1 when neither is at hand.
 int unblock(player* p)
 {
-    if (const std::uint32_t scroll = bot_pack_find(p, IT_SCROLL, ST_TELEPORT); scroll && player_item_identified(p, game_item_get(morvu, scroll)))
+    if (const std::uint32_t scroll = bot_pack_known(p, IT_SCROLL, ST_TELEPORT))
         return bot_read(p, scroll);
     if (bot_on(p, {LS_STAIRSUP, LS_ELEVATORUP, LS_CAVERNS_EXIT}))
         return take_stairs(p, false);
@@ -385,7 +385,8 @@ bool bot_hurt(const player* p, int percent)
 std::uint32_t bot_pack_find(const player* p, item_t type, int id)
 {
     for (std::uint32_t oid : p->inventory->content)
-        if (const item* it = game_item_get(morvu, oid); it && it->type == type && (id < 0 || static_cast<int>(it->id) == id))
+        if (const item* it = game_item_get(morvu, oid);
+            it && it->type == type && (id < 0 || static_cast<int>(it->id) == id))
             return oid;
     return 0;
 }
