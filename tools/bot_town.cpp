@@ -21,7 +21,7 @@ namespace {
 // Healing potions a careful player keeps in the pack.
 constexpr unsigned potions_wanted = 4;
 // Scrolls of teleportation, for getting away from what the player cannot beat.
-constexpr unsigned scrolls_wanted = 2;
+constexpr unsigned scrolls_wanted = 5;
 // Gold kept at hand after banking, for the next visit's shopping.
 constexpr unsigned gold_kept = 200;
 
