@@ -19,19 +19,6 @@ bool given_up(const bot_player& b, std::uint32_t oid)
     return std::find(b.given_up.begin(), b.given_up.end(), oid) != b.given_up.end();
 }
 
-std::uint32_t player::* armour_slot(const item* it)
-{
-    static constexpr std::uint32_t player::* slots[AC_MAX] = {&player::eq_boots,  &player::eq_cloak,
-                                                              &player::eq_gloves, &player::eq_helmet,
-                                                              &player::eq_shield, &player::eq_suit};
-    return slots[armours[it->id].category];
-}
-
-int melee_value(const item* it)
-{
-    return weapon_damage(it) * 2 + weapon_acc(it);
-}
-
 const item* worn(const player* p, std::uint32_t player::* slot)
 {
     return p->*slot ? game_item_get(morvu, p->*slot) : nullptr;
@@ -41,12 +28,12 @@ const item* worn(const player* p, std::uint32_t player::* slot)
 bool better(const player* p, const item* it)
 {
     if (it->type == IT_ARMOUR) {
-        const item* now = worn(p, armour_slot(it));
+        const item* now = worn(p, bot_armour_slot(it));
         return !now || armour_ac(it) > armour_ac(now);
     }
     if (it->type == IT_WEAPON && !weapon_is_ranged(it)) {
         const item* now = worn(p, &player::eq_weapon);
-        return !now || (!weapon_is_ranged(now) && melee_value(it) > melee_value(now))
+        return !now || (!weapon_is_ranged(now) && bot_weapon_value(it) > bot_weapon_value(now))
             || weapon_is_ranged(now);
     }
     return false;
@@ -178,6 +165,19 @@ bool lighten(bot_player& b, player* p, int& turns)
 }
 
 } // namespace
+
+std::uint32_t player::* bot_armour_slot(const item* it)
+{
+    static constexpr std::uint32_t player::* slots[AC_MAX] = {&player::eq_boots,  &player::eq_cloak,
+                                                              &player::eq_gloves, &player::eq_helmet,
+                                                              &player::eq_shield, &player::eq_suit};
+    return slots[armours[it->id].category];
+}
+
+int bot_weapon_value(const item* it)
+{
+    return it ? weapon_damage(it) * 2 + weapon_acc(it) : 0;
+}
 
 bool bot_tend_items(bot_player& b, bot_view& v, int& turns)
 {

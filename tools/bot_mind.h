@@ -52,6 +52,11 @@ bool bot_futile(const bot_player& b, const monster* m);
 // Whether a monster is too much for the player to fight.
 bool bot_too_strong(const bot_player& b, const player* p, const monster* m);
 
+// The equipment slot an armour item is worn in.
+std::uint32_t player::* bot_armour_slot(const item* it);
+// What a melee weapon is worth in a fight, damage counting double; 0 for none.
+int bot_weapon_value(const item* it);
+
 // Staying alive: healing, and breaking contact when a fight is going badly (bot_fight.cpp).
 bool bot_survive(bot_player& b, bot_view& v, int& turns);
 // Fighting what is in sight: melee next to the player, missiles and spells at range.

@@ -34,23 +34,10 @@ unsigned carried(const player* p, item_t type, int id)
     return n;
 }
 
-std::uint32_t player::* slot_of(const item* it)
-{
-    static constexpr std::uint32_t player::* slots[AC_MAX] = {&player::eq_boots,  &player::eq_cloak,
-                                                              &player::eq_gloves, &player::eq_helmet,
-                                                              &player::eq_shield, &player::eq_suit};
-    return slots[armours[it->id].category];
-}
-
 int ac_in(const player* p, std::uint32_t player::* slot)
 {
     const item* now = p->*slot ? game_item_get(morvu, p->*slot) : nullptr;
     return now ? armour_ac(now) : 0;
-}
-
-int weapon_value(const item* it)
-{
-    return it ? weapon_damage(it) * 2 + weapon_acc(it) : 0;
 }
 
 // How much the player gains from a ware: more for what protects or heals it.
@@ -62,12 +49,12 @@ int ware_value(const player* p, const item* it)
     case IT_SCROLL:
         return it->id == ST_TELEPORT && carried(p, IT_SCROLL, ST_TELEPORT) < scrolls_wanted ? 60 : 0;
     case IT_ARMOUR:
-        return (armour_ac(it) - ac_in(p, slot_of(it))) * 20;
+        return (armour_ac(it) - ac_in(p, bot_armour_slot(it))) * 20;
     case IT_WEAPON: {
         if (weapon_is_ranged(it) || weapons[it->id].twohanded)
             return 0;
         const item* now = p->eq_weapon ? game_item_get(morvu, p->eq_weapon) : nullptr;
-        return (weapon_value(it) - weapon_value(now)) * 10;
+        return (bot_weapon_value(it) - bot_weapon_value(now)) * 10;
     }
     default: return 0;
     }
