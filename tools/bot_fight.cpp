@@ -22,6 +22,11 @@ int hurt_line(const bot_player& b)
     return b.bold ? 30 : 60;
 }
 
+bool can_cast(player* p, spell_id id)
+{
+    return spell_get(p, id) && p->mp >= static_cast<int>(spells[id].level) && !player_effect(p, ET_CONFUSION);
+}
+
 // Healing the player knows how to get: a potion it knows, else the healing spell.
 bool heal(player* p, int& turns)
 {
@@ -29,8 +34,7 @@ bool heal(player* p, int& turns)
         turns = bot_quaff(p, potion);
         return true;
     }
-    const spell* s = spell_get(p, SP_HEL);
-    if (s && p->mp >= static_cast<int>(spells[SP_HEL].level) && !player_effect(p, ET_CONFUSION)) {
+    if (can_cast(p, SP_HEL)) {
         turns = bot_cast(p, SP_HEL, pos_invalid);
         return true;
     }
@@ -196,10 +200,33 @@ void count_blow(bot_player& b, const monster* m)
         b.futile.push_back(m->oid);
 }
 
+// Poison that would outlast the player: the spell that cures it, else healing, else, in
+// despair, any potion whose kind the player does not know yet.
+bool cure_poison(player* p, int& turns)
+{
+    if (!player_effect(p, ET_POISON) || !bot_hurt(p, 70))
+        return false;
+    if (can_cast(p, SP_CPO)) {
+        turns = bot_cast(p, SP_CPO, pos_invalid);
+        return true;
+    }
+    if (heal(p, turns))
+        return true;
+    for (std::uint32_t oid : p->inventory->content)
+        if (const item* it = game_item_get(morvu, oid);
+            it && it->type == IT_POTION && !player_item_identified(p, it) && !item_is_unique(it)) {
+            turns = bot_quaff(p, oid);
+            return true;
+        }
+    return false;
+}
+
 } // namespace
 
 bool bot_survive(bot_player& b, bot_view& v, int& turns)
 {
+    if (!b.bold && cure_poison(v.p, turns))
+        return true;
     if (!bot_hurt(v.p, hurt_line(b)))
         return false;
     if (b.rng.percent(90) && heal(v.p, turns))
