@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bot_random.h"
+#include "core/position.h"
 #include "dungeon/sobjects.h"
 #include "items/items.h"
 #include "spells/spells.h"
@@ -34,8 +35,20 @@ struct bot_ask_state {
     // so that no dialogue can keep the robot forever.
     unsigned asked = 0;
     unsigned budget = 40;
-    // An item the robot means to use; offered first by the next item chooser.
+    // Wishes of the robot's strategy for the current action, each answered once and then
+    // forgotten: an item it means to use (offered first by the next item chooser), the key
+    // of the item action to take on it, a count, a menu option containing the text, a
+    // spell, a target and agreement to the questions of the action.
     std::uint32_t wanted_item = 0;
+    int wanted_action = 0;
+    int wanted_count = 0;
+    std::string wanted_menu;
+    spell_id wanted_spell = SP_MAX;
+    position wanted_target = pos_invalid;
+    bool wanted_yes = false;
+    // The action is an errand: a question that no wish answers is declined, so that the
+    // robot does what it came for and nothing else.
+    bool errand = false;
     // Everything is declined, as at the end of a game.
     bool decline_all = false;
     // A wizard who never agrees to die.

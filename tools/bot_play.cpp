@@ -1,24 +1,22 @@
-// The robot's sense: heal or flee when hurt, fight what stands next to it, go down
-// when strong enough, back up to town to heal and trade, and try everything else at random.
+// The robot as a player going for the win: each action it looks around, keeps itself
+// alive, fights, looks after its pack, does its errands in town, and otherwise walks
+// towards its goal: the rest of the level, the way down when it is strong enough for
+// the next depth, the way up when it is not, the cure on the deepest volcano level,
+// and home with it before the time runs out. A share of its actions tries any command.
 #include "bot_play.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
-#include <cstdint>
-#include <vector>
 
 #include "bot_ask.h"
-#include "combat/effects.h"
+#include "bot_mind.h"
+#include "combat/combat.h"
 #include "core/game.h"
 #include "dungeon/map.h"
+#include "dungeon/pathfinding.h"
 #include "dungeon/sobject_actions.h"
 #include "dungeon/traps.h"
-#include "items/container.h"
 #include "items/inventory.h"
 #include "items/items.h"
-#include "items/potions.h"
-#include "items/weapons.h"
 #include "monsters/monsters.h"
 #include "player/player.h"
 #include "spells/spells.h"
@@ -29,185 +27,253 @@ namespace {
 constexpr activity_view no_view = {nullptr, nullptr};
 // Steps of a rest or a journey counted as one action.
 constexpr int activity_steps_max = 300;
+// Percent of the actions that try any command at all.
+constexpr unsigned curiosity = 6;
+constexpr int caverns_bottom = 10;
+constexpr int volcano_bottom = MAP_MAX - 1;
 
 map* here_map(const player* p)
 {
     return game_map(morvu, p->pos.z);
 }
 
-std::uint32_t pack_item(const player* p, item_t type, std::uint32_t id)
+bool carries_cure(const player* p)
 {
-    for (std::uint32_t oid : p->inventory->content)
-        if (const item* it = game_item_get(morvu, oid); it && it->type == type && it->id == id)
-            return oid;
-    return 0;
+    return bot_pack_find(p, IT_POTION, PO_CURE_DIANTHR) != 0;
 }
 
-bool hurt(const player* p, int percent)
+// --- What the robot takes in ---
+
+bot_view look(bot_player& b, player* p)
 {
-    return p->hp * 100 < static_cast<int>(player_get_hp_max(p)) * percent;
+    bot_view v;
+    v.p = p;
+    v.m = here_map(p);
+    v.threats = player_visible_threats(p, false);
+    std::sort(v.threats.begin(), v.threats.end(), [p](const monster* a, const monster* c) {
+        return pos_distance(p->pos, a->pos) < pos_distance(p->pos, c->pos);
+    });
+    for (monster* mon : v.threats)
+        if (pos_adjacent(mon->pos, p->pos)) {
+            v.next_to = mon;
+            break;
+        }
+    explore_distances(p, b.reach);
+    return v;
 }
 
-// The way away from every threat that leaves the nearest one farthest; none when no step helps.
-direction flee_direction(const player* p, const std::vector<monster*>& threats)
+// --- Where to go ---
+
+// A fixture of this map that the player has seen (the town it knows by heart).
+position known_fixture(const bot_player& b, const player* p, std::initializer_list<sobject_t> kinds)
 {
     const map* m = here_map(p);
-    auto nearest = [&](position pos) {
-        int best = 1 << 20;
-        for (const monster* mon : threats)
-            best = std::min(best, pos_distance(pos, mon->pos));
-        return best;
-    };
-    direction best_dir = GD_NONE;
-    int best = nearest(p->pos);
-    for (int d = GD_SW; d < GD_MAX; d++) {
-        if (d == GD_CURR)
+    for (sobject_t so : kinds) {
+        const position pos = map_find_sobject(m, so);
+        if (!pos_valid(pos))
             continue;
-        const position to = pos_move(p->pos, static_cast<direction>(d));
-        if (!pos_valid(to) || !map_pos_passable(m, to) || map_is_monster_at(m, to))
-            continue;
-        if (const int far = nearest(to); far > best) {
-            best = far;
-            best_dir = static_cast<direction>(d);
-        }
-    }
-    return best_dir;
-}
-
-const monster* adjacent_threat(const std::vector<monster*>& threats, const player* p)
-{
-    for (const monster* mon : threats)
-        if (pos_adjacent(mon->pos, p->pos))
-            return mon;
-    return nullptr;
-}
-
-// How deep the robot dares to go.
-unsigned wanted_depth(const bot_player& b, const player* p)
-{
-    const unsigned depth = b.bold ? 1 + morvu->gtime / 1500 : 1 + p->level * 2 / 3;
-    return std::min<unsigned>(MAP_MAX - 1, depth);
-}
-
-void choose_goal(bot_player& b, const player* p)
-{
-    b.goal_actions = 20 + b.rng.below(60);
-    const unsigned z = static_cast<unsigned>(p->pos.z);
-    if (z == 0) {
-        b.goal = b.rng.percent(50) ? BG_TOWN_VISIT : BG_DOWN;
-        return;
-    }
-    if (hurt(p, 50) || z > wanted_depth(b, p) || b.rng.percent(5))
-        b.goal = BG_UP;
-    else if (z < wanted_depth(b, p) && b.rng.percent(60))
-        b.goal = BG_DOWN;
-    else
-        b.goal = BG_EXPLORE;
-}
-
-position goal_place(bot_player& b, const player* p);
-
-bool remembered_passable(const player* p, position pos)
-{
-    return mt_is_passable(p->memory[pos.z][pos.y][pos.x].type);
-}
-
-// A remembered cell on the edge of the unknown, where exploring goes on; none when all is known.
-position frontier(bot_player& b, const player* p)
-{
-    // A row of the map as bits, x below 64 in lo and the rest in hi.
-    struct row {
-        std::uint64_t lo = 0, hi = 0;
-        row operator|(const row& o) const { return {lo | o.lo, hi | o.hi}; }
-        row operator&(const row& o) const { return {lo & o.lo, hi & o.hi}; }
-        // Each cell with its neighbours to either side.
-        row widened() const
-        {
-            constexpr std::uint64_t hi_mask = (std::uint64_t{1} << (MAP_MAX_X - 64)) - 1;
-            return {lo | lo << 1 | lo >> 1 | hi << 63, (hi | hi << 1 | hi >> 1 | lo >> 63) & hi_mask};
-        }
-    };
-    static_assert(MAP_MAX_X > 64 && MAP_MAX_X <= 128);
-
-    const auto& known = p->memory[p->pos.z];
-    // The bits of cells x0 up to x1 of a memory row, unknown and passable ones.
-    const auto scan = [](const auto& cells, int x0, int x1, std::uint64_t& unknown, std::uint64_t& passable) {
-        std::uint64_t bit = 1;
-        for (int x = x0; x < x1; x++, bit <<= 1) {
-            if (cells[x].type == LT_NONE)
-                unknown |= bit;
-            else if (mt_is_passable(cells[x].type))
-                passable |= bit;
-        }
-    };
-    std::array<row, MAP_MAX_Y> unknown_beside{}, passable{};
-    for (int y = 0; y < MAP_MAX_Y; y++) {
-        row unknown;
-        scan(known[y], 0, 64, unknown.lo, passable[y].lo);
-        scan(known[y], 64, MAP_MAX_X, unknown.hi, passable[y].hi);
-        unknown_beside[y] = unknown.widened();
-    }
-    std::vector<position> edge;
-    for (int y = 0; y < MAP_MAX_Y; y++) {
-        row near = unknown_beside[y];
-        if (y > 0)
-            near = near | unknown_beside[y - 1];
-        if (y + 1 < MAP_MAX_Y)
-            near = near | unknown_beside[y + 1];
-        const row cells = near & passable[y];
-        for (std::uint64_t bits = cells.lo; bits; bits &= bits - 1)
-            edge.push_back(pos_new(std::countr_zero(bits), y, p->pos.z));
-        for (std::uint64_t bits = cells.hi; bits; bits &= bits - 1)
-            edge.push_back(pos_new(64 + std::countr_zero(bits), y, p->pos.z));
-    }
-    if (edge.empty())
-        return pos_invalid;
-    return edge[b.rng.below(static_cast<unsigned>(edge.size()))];
-}
-
-// Where the goal lies, if the player remembers the way there; else somewhere to explore.
-position goal_position(bot_player& b, const player* p)
-{
-    const position pos = goal_place(b, p);
-    if (pos_valid(pos) && remembered_passable(p, pos) && b.rng.percent(90))
-        return pos;
-    if (const position edge = frontier(b, p); pos_valid(edge))
-        return edge;
-    return map_find_space(here_map(p), LE_GROUND, false);
-}
-
-position goal_place(bot_player& b, const player* p)
-{
-    const map* m = here_map(p);
-    switch (b.goal) {
-    case BG_DOWN: {
-        // The shaft in town leads straight into the volcano.
-        const bool volcano = wanted_depth(b, p) > 10;
-        for (sobject_t so : {LS_CAVERNS_ENTRY, LS_STAIRSDOWN, LS_ELEVATORDOWN})
-            if (so != LS_ELEVATORDOWN || volcano)
-                if (const position pos = map_find_sobject(m, so); pos_valid(pos))
-                    return pos;
-        break;
-    }
-    case BG_UP: {
-        for (sobject_t so : {LS_STAIRSUP, LS_ELEVATORUP, LS_CAVERNS_EXIT})
-            if (const position pos = map_find_sobject(m, so); pos_valid(pos))
-                return pos;
-        break;
-    }
-    case BG_TOWN_VISIT: {
-        static constexpr sobject_t buildings[] = {LS_HOME,   LS_DNDSTORE, LS_TRADEPOST, LS_VRS,
-                                                  LS_SCHOOL, LS_BANK,     LS_MONASTERY};
-        const position pos = map_find_sobject(m, buildings[b.rng.below(std::size(buildings))]);
-        if (pos_valid(pos))
+        // A level explored to the end without the fixture in sight: it must lie behind
+        // something the explorer does not walk through, so the player searches its way there.
+        const bool seen = p->memory[pos.z][pos.y][pos.x].sobject == so;
+        if (p->pos.z == 0 || seen || b.explored[static_cast<std::size_t>(p->pos.z)])
             return pos;
-        break;
-    }
-    case BG_EXPLORE:
-        break;
     }
     return pos_invalid;
 }
+
+// Whether the player needs the town: for a weapon when it has lost its own, and (a player
+// who can die) to restock when its healing is gone and it can pay for more. Not too often,
+// and not when the time left is needed for the cure.
+bool needs_town(const bot_player& b, const player* p)
+{
+    if (morvu->gtime < b.left_town + 1500 || morvu->gtime > TIMELIMIT * 3 / 4)
+        return false;
+    if (!p->eq_weapon && bot_town_worth_visit(p))
+        return true;
+    const bool no_healing = bot_pack_known(p, IT_POTION, PO_HEAL) == 0;
+    return !b.bold && no_healing && bot_town_worth_visit(p);
+}
+
+bot_goal choose_goal(bot_player& b, const player* p)
+{
+    const int z = p->pos.z;
+    if (carries_cure(p) || morvu->gtime >= TIMELIMIT)
+        return BG_HOME;
+    if (z == caverns_bottom && b.caverns_first)
+        b.bottom_seen = true;
+    if (z == 0)
+        return BG_DOWN;
+    if (needs_town(b, p))
+        return BG_TOWN;
+    const int wanted = static_cast<int>(bot_wanted_depth(b, p));
+    const bool caverns = z <= caverns_bottom;
+    // Ready for the volcano: back to town for the shaft, which leads straight there.
+    if (caverns && wanted > caverns_bottom && (!b.caverns_first || b.bottom_seen))
+        return BG_TOWN;
+    if (z > wanted)
+        return BG_UP;
+    if (z < wanted && (b.dive || b.bold || b.explored[static_cast<std::size_t>(z)]))
+        return BG_DOWN;
+    if (b.explored[static_cast<std::size_t>(z)])
+        return z < wanted ? BG_DOWN : BG_TOWN;
+    return BG_EXPLORE;
+}
+
+// Where the way down of this level is: the shaft into the volcano from the town when the
+// robot is ready for it, else the caverns.
+position way_down(const bot_player& b, const player* p)
+{
+    if (p->pos.z != 0)
+        return known_fixture(b, p, {LS_STAIRSDOWN});
+    const bool volcano = bot_wanted_depth(b, p) > caverns_bottom && (!b.caverns_first || b.bottom_seen || b.dive);
+    return known_fixture(b, p, {volcano ? LS_ELEVATORDOWN : LS_CAVERNS_ENTRY});
+}
+
+} // namespace
+
+position bot_way_up(const bot_player& b, const player* p)
+{
+    return known_fixture(b, p, {LS_STAIRSUP, LS_ELEVATORUP, LS_CAVERNS_EXIT});
+}
+
+namespace {
+
+// The nearest remembered cell with items the robot has not looked at yet.
+position remembered_items(const bot_player& b, const player* p)
+{
+    const auto& known = p->memory[p->pos.z];
+    position best = pos_invalid;
+    int best_dist = 1 << 20;
+    for (int y = 0; y < MAP_MAX_Y; y++)
+        for (int x = 0; x < MAP_MAX_X; x++) {
+            const position pos = pos_new(x, y, p->pos.z);
+            if (known[y][x].item == IT_NONE || !b.reach.reached(pos) || b.spent[pos.z][explore_cell_index(pos)])
+                continue;
+            if (const int d = b.reach.at(pos); d < best_dist) {
+                best = pos;
+                best_dist = d;
+            }
+        }
+    return best;
+}
+
+// The next cell to explore; marks the level explored when there is none.
+position frontier(bot_player& b, const player* p)
+{
+    for (int tries = 0; tries < 4; tries++) {
+        const position edge = explore_frontier(p, b.reach, &b.spent);
+        if (!pos_valid(edge)) {
+            b.explored[static_cast<std::size_t>(p->pos.z)] = true;
+            return pos_invalid;
+        }
+        if (!pos_identical(edge, p->pos))
+            return edge;
+        b.spent[edge.z][explore_cell_index(edge)] = true;
+    }
+    return pos_invalid;
+}
+
+// Walks towards the target: a journey when nothing is in sight, a step at a time when it is.
+int go(bot_player& b, player* p, position target, bool threats)
+{
+    if (!pos_valid(target) || pos_identical(target, p->pos))
+        return 0;
+    if (threats)
+        return bot_step_towards(b, p, target);
+    bot_give(p, 'v');
+    activity_travel_start(b.act, target);
+    const int turns = activity_travel_step(b.act, p, no_view);
+    if (turns == 0)
+        b.spent[target.z][explore_cell_index(target)] = true;
+    return turns;
+}
+
+// Exploring: the items seen first (for a diving player only on the volcano's bottom, where
+// the cure lies), then the unknown.
+int explore(bot_player& b, bot_view& v)
+{
+    position target = remembered_items(b, v.p);
+    if (!pos_valid(target) || (b.dive && v.p->pos.z != volcano_bottom))
+        target = frontier(b, v.p);
+    if (!pos_valid(target))
+        return 0;
+    return go(b, v.p, target, !v.threats.empty());
+}
+
+int take_stairs(player* p, bool down)
+{
+    bot_give(p, down ? '>' : '<');
+    return down ? player_stairs_down(p) : player_stairs_up(p);
+}
+
+int enter_home(player* p)
+{
+    bot_give(p, '>');
+    bot_ask_state& ask = bot_ask();
+    ask.errand = true;
+    return player_building_enter(p);
+}
+
+// Walks to a fixture and uses it, exploring for it while it is not yet found.
+int make_for(bot_player& b, bot_view& v, position fixture, bool down)
+{
+    if (!pos_valid(fixture))
+        return explore(b, v);
+    if (pos_identical(fixture, v.p->pos))
+        return take_stairs(v.p, down);
+    const int turns = go(b, v.p, fixture, !v.threats.empty());
+    return turns ? turns : explore(b, v);
+}
+
+int travel(bot_player& b, bot_view& v)
+{
+    player* p = v.p;
+    switch (b.goal) {
+    case BG_HOME:
+    case BG_TOWN:
+        if (p->pos.z != 0)
+            return make_for(b, v, bot_way_up(b, p), false);
+        if (b.goal == BG_HOME) {
+            const position home = known_fixture(b, p, {LS_HOME});
+            return pos_identical(home, p->pos) ? enter_home(p) : go(b, p, home, !v.threats.empty());
+        }
+        return make_for(b, v, way_down(b, p), true);
+    case BG_DOWN: return make_for(b, v, way_down(b, p), true);
+    case BG_UP: return make_for(b, v, bot_way_up(b, p), false);
+    case BG_EXPLORE: break;
+    }
+    return explore(b, v);
+}
+
+// A random step to a free neighbouring cell; none when there is none.
+direction free_step(bot_player& b, const player* p)
+{
+    const map* m = here_map(p);
+    direction open[8];
+    unsigned n = 0;
+    for (int d = GD_SW; d < GD_MAX; d++) {
+        const position to = pos_move(p->pos, static_cast<direction>(d));
+        if (d != GD_CURR && pos_valid(to) && explore_walkable(p, to) && map_pos_passable(m, to)
+            && !map_is_monster_at(m, to))
+            open[n++] = static_cast<direction>(d);
+    }
+    return n ? open[b.rng.below(n)] : GD_NONE;
+}
+
+// Cornered by what it cannot beat: a scroll of teleportation, or the stairs underfoot,
+// which the monster can only follow later; -1 when neither is at hand.
+int unblock(player* p)
+{
+    if (const std::uint32_t scroll = bot_pack_known(p, IT_SCROLL, ST_TELEPORT))
+        return bot_read(p, scroll);
+    if (bot_on(p, {LS_STAIRSUP, LS_ELEVATORUP, LS_CAVERNS_EXIT}))
+        return take_stairs(p, false);
+    if (bot_on(p, {LS_STAIRSDOWN, LS_ELEVATORDOWN}))
+        return take_stairs(p, true);
+    return -1;
+}
+
+// --- Doing it ---
 
 constexpr char run_letters[] = "bjnh lyku";
 
@@ -247,173 +313,216 @@ void keep_going(bot_player& b, player* p, int first_turns)
     b.act = activity{};
 }
 
-// Tells the answers and the count which command this action gives, and on what fixture.
-void give(const player* p, int key, position at = pos_invalid)
+int rest(bot_player& b, player* p)
+{
+    bot_give(p, 'w');
+    activity_rest_start(b.act);
+    return 1;
+}
+
+// A run in a random direction now and then, as players do in corridors.
+int run_somewhere(bot_player& b, player* p)
+{
+    const char letter = run_letters[b.rng.below(9)];
+    if (letter == ' ')
+        return 0;
+    bot_give(p, static_cast<char>(letter - 'a' + 'A'));
+    activity_run_start(b.act, p, letter);
+    return player_move(p, letter_direction(letter), false);
+}
+
+// Long past the time limit and still deep below the town: now and then a player gives up.
+bool hopeless(bot_player& b, const player* p)
+{
+    return morvu->gtime > TIMELIMIT + 4000 && p->pos.z >= 5 && b.rng.below(3000) == 0;
+}
+
+void note_town(bot_player& b, const player* p)
+{
+    if (p->pos.z == 0) {
+        b.left_town = morvu->gtime;
+        return;
+    }
+    b.errands_done = false;
+}
+
+// The command of this action; its turns, to be spent by the caller.
+int decide(bot_player& b, player* p)
+{
+    bot_view v = look(b, p);
+    note_town(b, p);
+    b.goal = choose_goal(b, p);
+    int turns = 0;
+    if (b.rng.percent(curiosity))
+        return b.rng.percent(20) ? run_somewhere(b, p) : bot_try_anything(b, p);
+    if (hopeless(b, p))
+        return bot_quit(p);
+    if (bot_survive(b, v, turns) || bot_fight(b, v, turns) || bot_tend_items(b, v, turns))
+        return turns;
+    if (v.threats.empty() && bot_hurt(p, b.bold ? 50 : 90) && !player_effect(p, ET_POISON))
+        return rest(b, p);
+    if (bot_town_errand(b, v, turns) || bot_try_fixture(b, p, turns))
+        return turns;
+    // Items here that the robot chose to leave: not worth walking back to.
+    if (inv_length(map_ilist_at(v.m, p->pos)->get()) > 0)
+        b.spent[p->pos.z][explore_cell_index(p->pos)] = true;
+    if (const int moved = travel(b, v))
+        return moved;
+    // Nowhere to go: a step at random, as a lost player would, or a blow at what hems it in.
+    direction dir = free_step(b, p);
+    if (v.next_to && (dir == GD_NONE || b.rng.percent(50)))
+        dir = pos_dir(p->pos, v.next_to->pos);
+    return dir == GD_NONE ? 0 : (bot_give(p, 0), player_move(p, dir, true));
+}
+
+} // namespace
+
+bool bot_hurt(const player* p, int percent)
+{
+    return p->hp * 100 < static_cast<int>(player_get_hp_max(p)) * percent;
+}
+
+std::uint32_t bot_pack_find(const player* p, item_t type, int id)
+{
+    for (std::uint32_t oid : p->inventory->content)
+        if (const item* it = game_item_get(morvu, oid);
+            it && it->type == type && (id < 0 || static_cast<int>(it->id) == id))
+            return oid;
+    return 0;
+}
+
+std::uint32_t bot_pack_known(const player* p, item_t type, int id)
+{
+    for (std::uint32_t oid : p->inventory->content)
+        if (const item* it = game_item_get(morvu, oid);
+            it && it->type == type && static_cast<int>(it->id) == id && player_item_identified(p, it))
+            return oid;
+    return 0;
+}
+
+bool bot_on(const player* p, std::initializer_list<sobject_t> kinds)
+{
+    const sobject_t here = map_sobject_at(here_map(p), p->pos);
+    return std::find(kinds.begin(), kinds.end(), here) != kinds.end();
+}
+
+void bot_give(const player* p, int key, position at)
 {
     bot_ask().command = key;
     const position where = pos_valid(at) ? at : p->pos;
     bot_ask().command_sobject = map_sobject_at(here_map(p), where);
 }
 
-bool on(const player* p, std::initializer_list<sobject_t> kinds)
+int bot_quaff(player* p, std::uint32_t oid)
 {
-    const sobject_t here = map_sobject_at(here_map(p), p->pos);
-    return std::find(kinds.begin(), kinds.end(), here) != kinds.end();
-}
-
-bool way_down_here(const player* p)
-{
-    const trap_t trap = map_trap_at(here_map(p), p->pos);
-    return on(p, {LS_STAIRSDOWN, LS_ELEVATORDOWN, LS_CAVERNS_ENTRY}) || trap == TT_TRAPDOOR || trap == TT_TELEPORT;
-}
-
-bool items_here(const player* p)
-{
-    return inv_length(map_ilist_at(here_map(p), p->pos)->get()) > 0;
-}
-
-// Something to do where the player stands, or 0 and nothing done.
-int use_the_place(bot_player& b, player* p, bool& acted)
-{
-    acted = true;
-    if (b.goal == BG_DOWN && way_down_here(p))
-        return give(p, '>'), player_stairs_down(p);
-    if (b.goal == BG_UP && on(p, {LS_STAIRSUP, LS_ELEVATORUP, LS_CAVERNS_EXIT}))
-        return give(p, '<'), player_stairs_up(p);
-    if (p->pos.z == 0 && b.goal == BG_TOWN_VISIT && map_sobject_at(here_map(p), p->pos) != LS_NONE
-        && b.rng.percent(80)) {
-        b.goal_actions = 0;
-        return give(p, '>'), player_building_enter(p);
-    }
-    if (items_here(p) && b.rng.percent(70)) {
-        if (inv_length_filtered(map_ilist_at(here_map(p), p->pos)->get(), item_filter_container) > 0
-            && b.rng.percent(30)) {
-            give(p, 'o');
-            container_open(p, nullptr, nullptr);
-            return 0;
-        }
-        give(p, ',');
-        player_pickup(p);
-        return 0;
-    }
-    if (on(p, {LS_FOUNTAIN, LS_DEADFOUNTAIN}) && b.rng.percent(30))
-        return b.rng.percent(60) ? (give(p, 'q'), player_fountain_drink(p)) : (give(p, 'F'), player_fountain_wash(p));
-    if (on(p, {LS_ALTAR}) && b.rng.percent(30))
-        return b.rng.percent(80) ? (give(p, 'p'), player_altar_pray(p)) : (give(p, 'A'), player_altar_desecrate(p));
-    if (on(p, {LS_THRONE, LS_THRONE2, LS_DEADTHRONE}) && b.rng.percent(30))
-        return b.rng.percent(70) ? (give(p, 'S'), player_throne_sit(p)) : (give(p, 'R'), player_throne_pillage(p));
-    acted = false;
-    return 0;
-}
-
-int attack(player* p, const monster* mon)
-{
-    return player_move(p, pos_dir(p->pos, mon->pos), true);
-}
-
-int quaff(player* p, std::uint32_t wanted)
-{
-    bot_ask().wanted_item = wanted;
-    give(p, 'q');
-    if (on(p, {LS_FOUNTAIN, LS_DEADFOUNTAIN}) && !wanted)
-        return player_fountain_drink(p);
+    bot_give(p, 'q');
+    bot_ask_state& ask = bot_ask();
+    ask.errand = true;
+    ask.wanted_item = oid;
     player_quaff(p);
     return 0;
 }
 
-// Any command at all, for the sake of trying it.
-int random_command(bot_player& b, player* p)
+int bot_read(player* p, std::uint32_t oid)
 {
-    unsigned pick = b.rng.below(20);
-    // Taking armour off and putting the weapon away are tried, but seldom.
-    if ((pick == 1 || pick == 11) && b.rng.percent(75))
-        pick = 0;
-    switch (pick) {
-    case 0: give(p, 'W'); player_equip(p); return 0;
-    case 1: give(p, 'T'); player_take_off(p); return 0;
-    case 2: return quaff(p, 0);
-    case 3: give(p, 'r'); player_read(p); return 0;
-    case 4: give(p, 'c'); return spell_cast_new(p);
-    case 5: give(p, 'a'); return spell_cast_previous(p);
-    case 6: give(p, 'd'); player_drop(p); return 0;
-    case 7: give(p, 't'); player_throw(p); return 0;
-    case 8: give(p, 's'); player_search(p); return 0;
-    case 9: give(p, 'i'); player_inventory(p); return 0;
-    case 10: give(p, 'f'); return weapon_fire(p, pos_invalid) ? 1 : 0;
-    case 11: give(p, 'x'); weapon_swap(p); return 0;
-    case 12: give(p, 'o'); return player_door_open(p, GD_NONE);
-    case 13: give(p, 'C'); return player_door_close(p);
-    case 14: give(p, 'D'); return container_untrap(p) ? 0 : trap_disarm(p);
-    case 15: give(p, '>'); return player_building_enter(p);
-    case 16: give(p, '\t'); player_paperdoll(p); return 0;
-    case 17: give(p, '<'); return player_stairs_up(p);
-    case 18: give(p, '>'); return player_stairs_down(p);
-    default: give(p, 'W'); player_equip(p); return 0;
+    bot_give(p, 'r');
+    bot_ask_state& ask = bot_ask();
+    ask.wanted_item = oid;
+    player_read(p);
+    return 0;
+}
+
+int bot_cast(player* p, spell_id id, position target)
+{
+    bot_give(p, 'c');
+    bot_ask_state& ask = bot_ask();
+    ask.errand = true;
+    ask.wanted_spell = id;
+    ask.wanted_target = target;
+    return spell_cast_new(p);
+}
+
+int bot_step_towards(bot_player& b, player* p, position target)
+{
+    direction dir = explore_first_step(b.reach, target);
+    if (dir == GD_NONE) {
+        const position next = path_first_step(here_map(p), p->pos, target, LE_GROUND);
+        if (!pos_valid(next) || pos_identical(next, p->pos))
+            return 0;
+        dir = pos_dir(p->pos, next);
     }
-}
-
-int explore(bot_player& b, player* p)
-{
-    if (b.rng.percent(10)) {
-        const char letter = run_letters[b.rng.below(9)];
-        if (letter != ' ') {
-            activity_run_start(b.act, p, letter);
-            return player_move(p, letter_direction(letter), false);
-        }
+    // Something too strong in the way: a step aside, so that it follows and the way clears.
+    const map* m = here_map(p);
+    const monster* blocker = map_get_monster_at(m, pos_move(p->pos, dir));
+    if (blocker && bot_too_strong(b, p, blocker) && b.rng.percent(70)) {
+        if (const direction aside = free_step(b, p); aside != GD_NONE)
+            dir = aside;
+        else if (const int turns = unblock(p); turns >= 0)
+            return turns;
     }
-    const position target = goal_position(b, p);
-    if (!pos_valid(target) || pos_identical(target, p->pos))
-        return 0;
-    activity_travel_start(b.act, target);
-    return activity_travel_step(b.act, p, no_view);
+    bot_give(p, 0);
+    return player_move(p, dir, true);
 }
 
-int rest(bot_player& b)
+unsigned bot_wanted_depth(const bot_player& b, const player* p)
 {
-    activity_rest_start(b.act);
-    return 1;
+    if (b.dive)
+        return volcano_bottom;
+    // A player who cannot die goes a little deeper than its level, and deeper still as
+    // the time runs short.
+    if (b.bold)
+        return std::min<unsigned>(volcano_bottom, p->level + 1 + morvu->gtime / 1500);
+    // Each level of experience, and each few points of armour, is worth a level deeper.
+    const int armour = static_cast<int>(player_get_ac(p));
+    const int by_level = static_cast<int>(p->level) + armour / 5;
+    const int by_hp = static_cast<int>(player_get_hp_max(p)) / 5;
+    return static_cast<unsigned>(std::clamp(std::min(by_level, by_hp), 1, volcano_bottom));
 }
 
-// The command of this action; its turns, to be spent by the caller.
-int decide(bot_player& b, player* p)
+bool bot_futile(const bot_player& b, const monster* m)
 {
-    if (b.goal_actions == 0)
-        choose_goal(b, p);
-    b.goal_actions--;
-
-    const auto threats = player_visible_threats(p, false);
-    const monster* next_to = adjacent_threat(threats, p);
-    if (hurt(p, 50)) {
-        if (const std::uint32_t heal = pack_item(p, IT_POTION, PO_HEAL); heal && b.rng.percent(80))
-            return quaff(p, heal);
-        if (!threats.empty()) {
-            if (const direction away = flee_direction(p, threats); away != GD_NONE && b.rng.percent(80))
-                return player_move(p, away, true);
-        } else if (b.rng.percent(85)) {
-            return rest(b);
-        }
-    }
-    if (next_to && b.rng.percent(80))
-        return b.rng.percent(85) ? attack(p, next_to) : (give(p, 'c'), spell_cast_new(p));
-    if (!threats.empty() && p->eq_weapon && weapon_is_ranged(game_item_get(morvu, p->eq_weapon)) && b.rng.percent(50))
-        return give(p, 'f'), weapon_fire(p, threats.front()->pos) ? 1 : 0;
-
-    bool acted = false;
-    if (const int turns = use_the_place(b, p, acted); acted)
-        return turns;
-    if (b.rng.percent(10))
-        return random_command(b, p);
-    if (hurt(p, 80) && threats.empty() && b.rng.percent(80))
-        return rest(b);
-    return explore(b, p);
+    return std::find(b.futile.begin(), b.futile.end(), m->oid) != b.futile.end();
 }
 
-} // namespace
+// Blows the player needs to kill the monster, counting its misses.
+int blows_to_kill(const player* p, const monster* m)
+{
+    const int chance = std::max(5, combat_chance_player_to_monster_hit(p, m, true));
+    const damage_min_max range = damage_calc_min_max(p, m->type);
+    const int average = std::max(1, (range.min_damage + range.max_damage) / 2);
+    return 1 + m->hp * 100 / (chance * average);
+}
+
+// Hit points the monster takes from the player in a turn at most, as far as its attacks tell.
+int harm_per_turn(const monster* m)
+{
+    int harm = 0;
+    for (const attack& a : monster_data[m->type].attacks)
+        if (a.type != ATT_NONE && a.damage <= DAM_ELECTRICITY)
+            harm += a.base + a.rand;
+    return std::max(1, harm);
+}
+
+bool bot_too_strong(const bot_player& b, const player* p, const monster* m)
+{
+    if (m->type == MT_FLOATING_EYE || bot_futile(b, m))
+        return true;
+    // A player who cannot die takes on anything it can kill in a while; others only what
+    // dies before they would.
+    const int blows = blows_to_kill(p, m);
+    if (b.bold)
+        return blows > 40;
+    return blows * harm_per_turn(m) > p->hp;
+}
 
 void bot_act(bot_player& b)
 {
     bot_ask_new_action();
     player* p = morvu->p.get();
+    if (!b.started) {
+        b.started = true;
+        b.caverns_first = b.bold && !b.dive && b.rng.percent(20);
+    }
     b.act.was_attacked = false;
     int turns = decide(b, p);
     if (!morvu)
@@ -422,7 +531,6 @@ void bot_act(bot_player& b)
     b.idle = turns ? 0 : b.idle + 1;
     if (b.idle > 20) {
         b.idle = 0;
-        b.goal_actions = 0;
         turns = 1;
     }
     keep_going(b, morvu->p.get(), turns);
