@@ -146,6 +146,9 @@ bot_options bot_plan_options(const bot_options& common, const bot_game_plan& pla
     bot_options options = common;
     options.immortal = plan.immortal;
     options.dive = plan.dive;
+    // A player who cannot die meets the harder monsters, and the taxes, of the
+    // difficulties after a few wins too.
+    options.difficulty = plan.immortal ? static_cast<int>(plan.seed % 3) : 0;
     return options;
 }
 

@@ -134,6 +134,7 @@ bot_game::bot_game(std::uint32_t seed, const bot_options& options)
     cfg.gender = genders[player_->rng.below(2)];
     cfg.stats = presets[player_->rng.below(6)];
     cfg.wizard = options.immortal;
+    config.difficulty = options.difficulty;
     game_init(cfg);
 }
 

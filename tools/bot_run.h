@@ -25,6 +25,9 @@ struct bot_options {
     bool immortal = false;
     // The robot makes for the depths, exploring little on the way.
     bool dive = false;
+    // The difficulty of the game (the count of games won that a new game takes from the
+    // settings), set for each game so that no game depends on the wins of the ones before.
+    int difficulty = 0;
     // Every action is told on standard error, with the game's messages.
     bool trace = false;
 };
