@@ -7,6 +7,7 @@
 #include "core/game.h"
 #include "dungeon/map.h"
 #include "dungeon/sobject_actions.h"
+#include "items/inventory.h"
 #include "items/items.h"
 #include "monsters/monsters.h"
 #include "player/player.h"
@@ -51,18 +52,35 @@ direction step_past(bot_player& b, const player* p, const map* m, position targe
     return n ? best[b.rng.below(n)] : GD_NONE;
 }
 
-// Ways out that leave the monsters behind at once: a scroll of teleportation, the stairs underfoot.
-int leave_at_once(player* p)
+// Ways out that leave the monsters behind at once: a scroll of teleportation, the stairs
+// underfoot when they lead where the robot is going.
+int leave_at_once(const bot_player& b, player* p)
 {
     if (const std::uint32_t scroll = bot_pack_known(p, IT_SCROLL, ST_TELEPORT))
         return bot_read(p, scroll);
-    if (bot_on(p, {LS_STAIRSUP, LS_ELEVATORUP, LS_CAVERNS_EXIT})) {
+    const bool up = b.goal == BG_UP || b.goal == BG_TOWN || b.goal == BG_HOME;
+    if (up && bot_on(p, {LS_STAIRSUP, LS_ELEVATORUP, LS_CAVERNS_EXIT})) {
         bot_give(p, '<');
         return player_stairs_up(p);
     }
-    if (bot_on(p, {LS_STAIRSDOWN, LS_ELEVATORDOWN})) {
+    if (b.goal == BG_DOWN && bot_on(p, {LS_STAIRSDOWN, LS_ELEVATORDOWN})) {
         bot_give(p, '>');
         return player_stairs_down(p);
+    }
+    return -1;
+}
+
+// Hemmed in on every side: a scroll or potion not yet known may carry the player away.
+int try_the_unknown(player* p)
+{
+    for (std::uint32_t oid : p->inventory->content) {
+        const item* it = game_item_get(morvu, oid);
+        if (!it || player_item_identified(p, it) || item_is_unique(it))
+            continue;
+        if (it->type == IT_SCROLL)
+            return bot_read(p, oid);
+        if (it->type == IT_POTION)
+            return bot_quaff(p, oid);
     }
     return -1;
 }
@@ -93,6 +111,7 @@ void bot_note_progress(bot_player& b, const player* p)
     if (p->pos.z != b.level_z) {
         b.level_z = p->pos.z;
         b.level_since = morvu->gtime;
+        b.breakout = 0;
     }
     if (p->pos.z > 0 && morvu->gtime > b.level_since + level_turns_max)
         b.explored[static_cast<std::size_t>(p->pos.z)] = true;
@@ -114,13 +133,15 @@ bool bot_get_past(bot_player& b, bot_view& v, int& turns)
     if (b.breakout == 0)
         return false;
     b.breakout--;
-    if (const int left = leave_at_once(v.p); left >= 0) {
+    if (const int left = leave_at_once(b, v.p); left >= 0) {
         turns = left;
         return true;
     }
     const direction dir = step_past(b, v.p, v.m, bot_heading(b, v));
-    if (dir == GD_NONE)
-        return false;
+    if (dir == GD_NONE) {
+        turns = try_the_unknown(v.p);
+        return turns >= 0;
+    }
     bot_give(v.p, 0);
     turns = player_move(v.p, dir, true);
     return true;
