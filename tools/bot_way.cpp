@@ -11,6 +11,7 @@
 #include "items/items.h"
 #include "monsters/monsters.h"
 #include "player/player.h"
+#include "spells/spell_data.h"
 
 namespace {
 
@@ -68,6 +69,14 @@ int leave_at_once(const bot_player& b, player* p)
         return player_stairs_down(p);
     }
     return -1;
+}
+
+// The spell that sends the monster in the way elsewhere.
+int teleport_away(player* p, const monster* blocker)
+{
+    const bool can = blocker && spell_get(p, SP_TEL) && p->mp >= static_cast<int>(spells[SP_TEL].level)
+                     && !player_effect(p, ET_CONFUSION);
+    return can ? bot_cast(p, SP_TEL, blocker->pos) : -1;
 }
 
 // Hemmed in on every side: a scroll or potion not yet known may carry the player away.
@@ -139,7 +148,9 @@ bool bot_get_past(bot_player& b, bot_view& v, int& turns)
     }
     const direction dir = step_past(b, v.p, v.m, bot_heading(b, v));
     if (dir == GD_NONE) {
-        turns = try_the_unknown(v.p);
+        turns = teleport_away(v.p, v.next_to);
+        if (turns < 0)
+            turns = try_the_unknown(v.p);
         return turns >= 0;
     }
     bot_give(v.p, 0);
