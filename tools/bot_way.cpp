@@ -53,12 +53,9 @@ direction step_past(bot_player& b, const player* p, const map* m, position targe
     return n ? best[b.rng.below(n)] : GD_NONE;
 }
 
-// Ways out that leave the monsters behind at once: a scroll of teleportation, the stairs
-// underfoot when they lead where the robot is going.
-int leave_at_once(const bot_player& b, player* p)
+// The stairs underfoot, when they lead where the robot is going.
+int stairs_on_the_way(const bot_player& b, player* p)
 {
-    if (const std::uint32_t scroll = bot_pack_known(p, IT_SCROLL, ST_TELEPORT))
-        return bot_read(p, scroll);
     const bool up = b.goal == BG_UP || b.goal == BG_TOWN || b.goal == BG_HOME;
     if (up && bot_on(p, {LS_STAIRSUP, LS_ELEVATORUP, LS_CAVERNS_EXIT})) {
         bot_give(p, '<');
@@ -92,6 +89,17 @@ int try_the_unknown(player* p)
             return bot_quaff(p, oid);
     }
     return -1;
+}
+
+// A scroll of teleportation, the spell that sends the monster away, or in despair whatever
+// scroll or potion is not yet known; -1 when the pack and the mind hold none of them.
+int teleport(player* p, const monster* blocker)
+{
+    if (const std::uint32_t scroll = bot_pack_known(p, IT_SCROLL, ST_TELEPORT))
+        return bot_read(p, scroll);
+    if (const int cast = teleport_away(p, blocker); cast >= 0)
+        return cast;
+    return try_the_unknown(p);
 }
 
 } // namespace
@@ -142,15 +150,14 @@ bool bot_get_past(bot_player& b, bot_view& v, int& turns)
     if (b.breakout == 0)
         return false;
     b.breakout--;
-    if (const int left = leave_at_once(b, v.p); left >= 0) {
+    if (const int left = stairs_on_the_way(b, v.p); left >= 0) {
         turns = left;
         return true;
     }
+    // Hemmed in on every side: magic, last because a blow cuts a reading short.
     const direction dir = step_past(b, v.p, v.m, bot_heading(b, v));
     if (dir == GD_NONE) {
-        turns = teleport_away(v.p, v.next_to);
-        if (turns < 0)
-            turns = try_the_unknown(v.p);
+        turns = teleport(v.p, v.next_to);
         return turns >= 0;
     }
     bot_give(v.p, 0);
