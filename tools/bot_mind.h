@@ -71,5 +71,15 @@ bool bot_town_worth_visit(const player* p);
 // Any command at all, for the sake of trying it, and the fixtures underfoot (bot_try.cpp).
 int bot_try_anything(bot_player& b, player* p);
 bool bot_try_fixture(bot_player& b, player* p, int& turns);
+// Where the robot's goal leads from here: the fixture it makes for, else the next cell to explore.
+position bot_heading(bot_player& b, const bot_view& v);
+// Keeps count of the actions spent on one cell and of the turns spent on one level; a level
+// explored longer than it pays counts as explored (bot_way.cpp).
+void bot_note_progress(bot_player& b, const player* p);
+// Somewhere far across the explored level to walk to, so that what was hidden comes into
+// sight; pos_invalid when the level offers no such cell.
+position bot_sweep_target(bot_player& b, const player* p);
+// A player who cannot die, held in one place by monsters, walks on past them towards its goal.
+bool bot_get_past(bot_player& b, bot_view& v, int& turns);
 // Giving up: the quit command, answered yes.
 int bot_quit(player* p);

@@ -114,6 +114,9 @@ bot_goal choose_goal(bot_player& b, const player* p)
         return BG_UP;
     if (z < wanted && (b.dive || b.bold || b.explored[static_cast<std::size_t>(z)]))
         return BG_DOWN;
+    // The cure lies somewhere on the volcano's bottom: the robot stays until it has it.
+    if (z == volcano_bottom)
+        return BG_EXPLORE;
     if (b.explored[static_cast<std::size_t>(z)])
         return z < wanted ? BG_DOWN : BG_TOWN;
     return BG_EXPLORE;
@@ -188,13 +191,22 @@ int go(bot_player& b, player* p, position target, bool threats)
     return turns;
 }
 
-// Exploring: the items seen first (for a diving player only on the volcano's bottom, where
-// the cure lies), then the unknown.
+// What to explore next: the items seen first (for a diving player only on the volcano's
+// bottom, where the cure lies), then the unknown.
+position explore_target(bot_player& b, const player* p)
+{
+    const position items = remembered_items(b, p);
+    if (pos_valid(items) && (!b.dive || p->pos.z == volcano_bottom))
+        return items;
+    const position edge = frontier(b, p);
+    if (pos_valid(edge) || p->pos.z != volcano_bottom)
+        return edge;
+    return bot_sweep_target(b, p);
+}
+
 int explore(bot_player& b, bot_view& v)
 {
-    position target = remembered_items(b, v.p);
-    if (!pos_valid(target) || (b.dive && v.p->pos.z != volcano_bottom))
-        target = frontier(b, v.p);
+    const position target = explore_target(b, v.p);
     if (!pos_valid(target))
         return 0;
     return go(b, v.p, target, !v.threats.empty());
@@ -244,6 +256,29 @@ int travel(bot_player& b, bot_view& v)
     }
     return explore(b, v);
 }
+
+} // namespace
+
+position bot_heading(bot_player& b, const bot_view& v)
+{
+    const player* p = v.p;
+    position fixture = pos_invalid;
+    switch (b.goal) {
+    case BG_HOME:
+    case BG_TOWN:
+        if (p->pos.z != 0)
+            fixture = bot_way_up(b, p);
+        else
+            fixture = b.goal == BG_HOME ? known_fixture(b, p, {LS_HOME}) : way_down(b, p);
+        break;
+    case BG_DOWN: fixture = way_down(b, p); break;
+    case BG_UP: fixture = bot_way_up(b, p); break;
+    case BG_EXPLORE: break;
+    }
+    return pos_valid(fixture) ? fixture : explore_target(b, p);
+}
+
+namespace {
 
 // A random step to a free neighbouring cell; none when there is none.
 direction free_step(bot_player& b, const player* p)
@@ -351,13 +386,14 @@ int decide(bot_player& b, player* p)
 {
     bot_view v = look(b, p);
     note_town(b, p);
+    bot_note_progress(b, p);
     b.goal = choose_goal(b, p);
     int turns = 0;
     if (b.rng.percent(curiosity))
         return b.rng.percent(20) ? run_somewhere(b, p) : bot_try_anything(b, p);
     if (hopeless(b, p))
         return bot_quit(p);
-    if (bot_survive(b, v, turns) || bot_fight(b, v, turns) || bot_tend_items(b, v, turns))
+    if (bot_survive(b, v, turns) || bot_get_past(b, v, turns) || bot_fight(b, v, turns) || bot_tend_items(b, v, turns))
         return turns;
     if (v.threats.empty() && bot_hurt(p, b.bold ? 50 : 90) && !player_effect(p, ET_POISON))
         return rest(b, p);

@@ -48,6 +48,17 @@ struct bot_player {
     std::vector<std::uint32_t> futile;
     // Distances over the remembered map from where the player stands, made anew each action.
     explore_map reach{};
+    // Where the player has stood since how many actions, and the actions left in which a
+    // player who cannot die walks on past what hems it in instead of trading blows.
+    position stuck_at = pos_invalid;
+    unsigned stuck_actions = 0;
+    unsigned breakout = 0;
+    // The level the player is on and the turn it arrived there, for the cap on exploring.
+    int level_z = -1;
+    std::uint32_t level_since = 0;
+    // A far cell of the volcano's bottom the robot walks to when the cure is still not in
+    // sight: the demon prince stands on it until it leaves to hunt the player.
+    position sweep = pos_invalid;
 };
 
 // One action of the robot: a command with its answers, or a whole rest or journey.
