@@ -74,6 +74,18 @@ bool identified_deserialize(const json& object, const char* key, std::array<std:
     return true;
 }
 
+// The spell the repeat command casts: one of the known spells, or none when absent.
+bool last_spell_deserialize(const json& object, player* p)
+{
+    if (!object.contains("last_spell"))
+        return true;
+    const auto id = stored::name<spell_id>(spell_id_names, object, "last_spell");
+    if (!id || !spell_get(p, *id))
+        return false;
+    p->last_spell = *id;
+    return true;
+}
+
 json stats_serialize(const player_stats& stats)
 {
     json object;
@@ -216,6 +228,8 @@ json player_serialize(const player* p)
     object["movement"] = p->movement;
     if (!p->known_spells.empty())
         object["known_spells"] = spells_serialize(p->known_spells);
+    if (p->last_spell < SP_MAX)
+        object["last_spell"] = spell_id_string(p->last_spell);
     if (inv_length(p->inventory.get()) > 0)
         object["inventory"] = inv_serialize(p->inventory.get());
     if (!p->effects.empty())
@@ -287,6 +301,8 @@ player_ptr player_deserialize(const json& object)
         return nullptr;
 
     if (const auto it = object.find("known_spells"); it != object.end() && !spells_deserialize(*it, p->known_spells))
+        return nullptr;
+    if (!last_spell_deserialize(object, p.get()))
         return nullptr;
     if (const auto it = object.find("inventory"); it != object.end())
         p->inventory = inv_deserialize(*it, p.get());

@@ -203,6 +203,24 @@ bool references_hold(const game* g, const std::array<std::vector<std::uint32_t>,
     return true;
 }
 
+// The registries' counters, kept so that identifiers of destroyed records are not issued
+// again; registering the stored records raises each to the largest identifier read.
+constexpr const char* counter_keys[] = {"item_max_id", "effect_max_id", "monster_max_id"};
+
+constexpr std::array<std::uint32_t game::*, 3> counter_fields = {&game::item_max_id, &game::effect_max_id,
+                                                                 &game::monster_max_id};
+
+bool counters_deserialize(const json& object, game* g)
+{
+    for (std::size_t i = 0; i < counter_fields.size(); i++) {
+        const auto counter = stored::number_or(object, counter_keys[i], 0, stored::id_max, 0);
+        if (!counter)
+            return false;
+        g->*counter_fields[i] = static_cast<std::uint32_t>(*counter);
+    }
+    return true;
+}
+
 bool game_fields_deserialize(const json& object, game* g)
 {
     const auto time_start = stored::number(object, "time_start", 0, INT64_MAX);
@@ -214,6 +232,8 @@ bool game_fields_deserialize(const json& object, game* g)
     g->time_start = *time_start;
     g->gtime = static_cast<std::uint32_t>(*gtime);
     g->difficulty = static_cast<std::uint8_t>(*difficulty);
+    if (!counters_deserialize(object, g))
+        return false;
     g->wizard = object.contains("wizard");
     g->fullvis = object.contains("fullvis");
     g->cure_dianthr_created = object.contains("cure_dianthr_created");
@@ -431,6 +451,8 @@ json game_serialize(const game* g)
     object["scroll_desc_mapping"] = numbers_serialize(g->scroll_desc_mapping);
     object["book_desc_mapping"] = numbers_serialize(g->book_desc_mapping);
     object["monster_genocided"] = numbers_serialize(g->monster_genocided);
+    for (std::size_t i = 0; i < counter_fields.size(); i++)
+        object[counter_keys[i]] = g->*counter_fields[i];
     if (g->wizard)
         object["wizard"] = true;
     if (g->fullvis)

@@ -62,11 +62,6 @@ TEST_F(SaveRoundTrip, LoadedGamesAreTheSavedGamesAndPlayOnAlike)
         const std::string file = file_bytes(morvu_savefile);
         const rand_state state = rand_get_state();
 
-        // The file keeps no counters: a loaded game issues identifiers after the largest stored.
-        const auto largest = [](const auto& reg) { return reg.empty() ? 0u : reg.rbegin()->first; };
-        morvu->item_max_id = largest(morvu->items);
-        morvu->effect_max_id = largest(morvu->effects);
-        morvu->monster_max_id = largest(morvu->monsters);
         config.no_autosave = true;
         ASSERT_TRUE(play_randomly(150));
         const json uninterrupted = without_log(game_serialize(morvu));
@@ -82,7 +77,7 @@ TEST_F(SaveRoundTrip, LoadedGamesAreTheSavedGamesAndPlayOnAlike)
     }
 }
 
-// Loading through the start of a game: identifiers continue after the largest stored one,
+// Loading through the start of a game: identifiers continue where the saved game stood,
 // the log's stored turn is closed and the game greets the player back.
 TEST_F(SaveRoundTrip, LoadingContinuesIdentifiersAndGreetsThePlayer)
 {
@@ -127,7 +122,7 @@ TEST_F(SaveFormat, FileIsFormattedJsonInGzipWithKeysInTheirOrder)
         "morvu_version", "time_start", "gtime", "difficulty", "rng_state", "maps", "amulet_created",
         "armour_created", "weapon_created", "cure_dianthr_created", "amulet_material_mapping",
         "potion_desc_mapping", "ring_material_mapping", "scroll_desc_mapping", "book_desc_mapping",
-        "monster_genocided", "wizard", "store_stock", "monastery_stock", "log", "player", "items", "effects",
+        "monster_genocided", "item_max_id", "effect_max_id", "monster_max_id", "wizard", "store_stock", "monastery_stock", "log", "player", "items", "effects",
         "monsters", "spheres"};
     EXPECT_EQ(keys, expected);
     EXPECT_EQ(object["spheres"][0].size(), 3u) << "a sphere of the player's has no owner key";
