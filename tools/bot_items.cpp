@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "bot_ask.h"
+#include "bot_gear.h"
 #include "bot_mind.h"
 #include "core/game.h"
 #include "dungeon/map.h"
@@ -33,6 +34,9 @@ bool better(const player* p, const item* it)
     }
     if (it->type == IT_WEAPON && !weapon_is_ranged(it)) {
         const item* now = worn(p, &player::eq_weapon);
+        // With both weapon slots taken nothing more can be wielded.
+        if (p->eq_weapon && p->eq_sweapon)
+            return false;
         return !now || (!weapon_is_ranged(now) && bot_weapon_value(it) > bot_weapon_value(now))
             || weapon_is_ranged(now);
     }
@@ -44,7 +48,7 @@ bool worth_taking(const player* p, const item* it)
 {
     switch (it->type) {
     case IT_ARMOUR:
-    case IT_WEAPON: return better(p, it);
+    case IT_WEAPON: return better(p, it) || bot_wants_bow(p, it);
     case IT_CONTAINER: return false;
     default: return true;
     }
@@ -183,5 +187,5 @@ bool bot_tend_items(bot_player& b, bot_view& v, int& turns)
 {
     if (v.next_to)
         return false;
-    return lighten(b, v.p, turns) || dress(b, v.p, turns) || pick_up(b, v, turns) || try_unknown(b, v, turns);
+    return lighten(b, v.p, turns) || bot_gear_up(b, v, turns) || dress(b, v.p, turns) || pick_up(b, v, turns) || try_unknown(b, v, turns);
 }
