@@ -202,7 +202,11 @@ int count(const char*, int value)
 
 std::optional<std::string> text(const char*, const char*, const char* value, int max_len)
 {
-    if (!answering() || state.errand || rng().percent(10))
+    if (!answering())
+        return std::nullopt;
+    if (!state.wanted_text.empty())
+        return std::exchange(state.wanted_text, std::string());
+    if (state.errand || rng().percent(10))
         return std::nullopt;
     static const char* const words[] = {"", "Ysolde", "gold", "  ", "a `b` c", "x"};
     std::string answer = rng().percent(20) && value ? value : words[rng().below(std::size(words))];
@@ -357,6 +361,7 @@ void bot_ask_new_action()
     state.wanted_count = 0;
     state.wanted_menu.clear();
     state.wanted_spell = SP_MAX;
+    state.wanted_text.clear();
     state.wanted_target = pos_invalid;
     state.wanted_yes = false;
     state.errand = false;

@@ -233,19 +233,20 @@ bool cure_poison(player* p, int& turns)
 
 namespace {
 
-// The worst a single attack does before armour: a weapon's damage, a bare fist by the
-// monster's level and size, teeth and claws by their strength and the monster's level.
-int attack_worst(const monster* m, const attack& a)
+// What a single attack does on average before armour: a weapon's damage, a bare fist by
+// the monster's level and size, teeth and claws by their strength and the monster's level.
+int attack_average(const monster* m, const attack& a)
 {
     const int difficulty = static_cast<int>(morvu->difficulty);
+    const int roll = (difficulty + 1) / 2 + (a.rand + 1) / 2;
     if (a.type == ATT_WEAPON) {
         const item* weapon = m->eq_weapon ? game_item_get(morvu, m->eq_weapon) : nullptr;
-        const int fist = difficulty + 2 + monster_level(m) + ((monster_size(m) - 100) * 2) / 25;
-        return (weapon ? weapon_damage(weapon) : fist) + a.rand;
+        const int fist = 1 + roll + monster_level(m) + ((monster_size(m) - 100) * 2) / 25;
+        return weapon ? weapon_damage(weapon) + (a.rand + 1) / 2 : fist;
     }
     if (a.damage == DAM_PHYSICAL)
-        return a.base + monster_level(m) + difficulty + 1 + a.rand;
-    return a.base + difficulty / 2 + a.rand;
+        return a.base + monster_level(m) + roll;
+    return a.base + difficulty / 2 + (a.rand + 1) / 2;
 }
 
 } // namespace
@@ -257,7 +258,7 @@ int bot_monster_blow(const player* p, const monster* m)
         // What steals, paralyses or weakens does no harm to hit points at once.
         if (a.type == ATT_NONE || a.damage > DAM_ELECTRICITY)
             continue;
-        int harm = attack_worst(m, a);
+        int harm = attack_average(m, a);
         if (a.damage == DAM_PHYSICAL)
             harm -= static_cast<int>(player_get_ac(p));
         worst = std::max(worst, harm);
@@ -287,9 +288,9 @@ bool bot_fight_lost(const player* p, const monster* foe, const std::vector<monst
             harm += bot_monster_harm(p, m);
     if (std::find(around.begin(), around.end(), foe) == around.end())
         harm += bot_monster_harm(p, foe);
-    // Blows seldom all do their worst: half the worst harm of the turns needed, against
-    // what the player has left.
-    return bot_blows_needed(p, foe) * harm / 2 >= p->hp;
+    // Monsters do not miss: what they take in the turns the player needs, against what
+    // the player has left.
+    return bot_blows_needed(p, foe) * harm >= p->hp;
 }
 
 bool bot_survive(bot_player& b, bot_view& v, int& turns)

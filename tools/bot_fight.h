@@ -7,10 +7,11 @@
 struct monster;
 struct player;
 
-// Hit points one blow of the monster takes at worst, after the player's armour.
+// Hit points one blow of the monster takes, after the player's armour: the strongest of
+// its attacks, on average.
 int bot_monster_blow(const player* p, const monster* m);
-// What the monster takes from the player in one of the player's turns at worst: a faster
-// monster strikes more often.
+// What the monster takes from the player in one of the player's turns: a faster monster
+// strikes more often.
 int bot_monster_harm(const player* p, const monster* m);
 // Blows the player needs to kill the monster, counting its misses.
 int bot_blows_needed(const player* p, const monster* m);

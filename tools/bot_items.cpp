@@ -95,6 +95,26 @@ int wear(player* p, std::uint32_t oid)
     return 0;
 }
 
+// Better armour goes on only once the worn piece is off: the worn one comes off first
+// (a suit only without a cloak over it, and nothing cursed).
+bool make_room(player* p, const item* better_piece, int& turns)
+{
+    if (better_piece->type != IT_ARMOUR)
+        return false;
+    std::uint32_t player::* slot = bot_armour_slot(better_piece);
+    const item* now = worn(p, slot);
+    if (!now || now->cursed || (slot == &player::eq_suit && p->eq_cloak))
+        return false;
+    bot_ask_state& ask = bot_ask();
+    bot_give(p, 'T');
+    ask.errand = true;
+    ask.wanted_item = now->oid;
+    ask.wanted_yes = true;
+    player_take_off(p);
+    turns = 0;
+    return true;
+}
+
 // Something in the pack to wear or wield instead of what is worn.
 bool dress(bot_player& b, player* p, int& turns)
 {
@@ -109,6 +129,8 @@ bool dress(bot_player& b, player* p, int& turns)
         const item* it = game_item_get(morvu, oid);
         if (!it || player_item_is_equipped(p, it) || !better(p, it) || given_up(b, oid))
             continue;
+        if (make_room(p, it, turns))
+            return true;
         turns = wear(p, oid);
         const item* after = game_item_get(morvu, oid);
         if (!after || !player_item_is_equipped(p, after))

@@ -12,6 +12,7 @@
 #include "dungeon/sobject_actions.h"
 #include "items/armour.h"
 #include "items/inventory.h"
+#include "items/scrolls.h"
 #include "items/weapons.h"
 #include "player/player.h"
 #include "town/buildings.h"
@@ -98,18 +99,124 @@ bool carries_gems(const player* p)
     return bot_pack_find(p, IT_GEM, -1) != 0;
 }
 
-// The first course the player has not taken and can pay for; -1 for none. Fighting
-// courses make the deeper levels survivable; each costs ten mobuls of the time.
+// The course of the school the player takes next, and the ten mobuls of each course's
+// length; -1 for none. Fighting makes the deeper levels survivable and comes first; then
+// dexterity, for blows that land, and the rest. The player keeps the price again in reserve
+// and takes no course when the time is needed for the cure.
 int wanted_course(const player* p)
 {
-    const unsigned price = 10 * (morvu->difficulty + 1u) * 100;
-    if (morvu->gtime > TIMELIMIT / 2 || !building_player_check(p, price * 2))
+    struct course {
+        int index;
+        unsigned tens;
+        int prerequisite;
+    };
+    static constexpr course order[] = {{0, 1, -1}, {1, 2, 0}, {5, 1, -1}, {4, 1, -1},
+                                       {2, 1, -1}, {3, 2, 2},  {6, 1, -1}};
+    if (morvu->gtime > TIMELIMIT / 2)
         return -1;
-    if (!p->school_courses_taken[0])
-        return 0;
-    if (!p->school_courses_taken[1] && building_player_check(p, price * 3))
-        return 1;
+    for (const course& c : order) {
+        const unsigned price = 1000u * c.tens * (morvu->difficulty + 1u);
+        if (p->school_courses_taken[c.index] || (c.prerequisite >= 0 && !p->school_courses_taken[c.prerequisite]))
+            continue;
+        return building_player_check(p, price * 2) ? c.index : -1;
+    }
     return -1;
+}
+
+// A blank scroll the scribes can make into teleportation, when the player has twice their
+// fee and the thousand turns to wait for it.
+bool wants_scroll_written(const player* p)
+{
+    const unsigned fee = 2 * scrolls[ST_TELEPORT].price;
+    return bot_pack_find(p, IT_SCROLL, ST_BLANK) && building_player_check(p, fee * 2)
+        && morvu->gtime < TIMELIMIT / 2;
+}
+
+// Something to wear that the player does not know, worth the trading post's fee to learn
+// (potions and scrolls it learns by trying).
+const item* worth_identifying(const player* p)
+{
+    constexpr unsigned fee_reserve = 1500;
+    if (!building_player_check(p, fee_reserve))
+        return nullptr;
+    for (std::uint32_t oid : p->inventory->content)
+        if (const item* it = game_item_get(morvu, oid);
+            it && !player_item_identified(p, it) && !item_is_unique(it)
+            && (it->type == IT_RING || it->type == IT_AMULET || it->type == IT_ARMOUR || it->type == IT_WEAPON))
+            return it;
+    return nullptr;
+}
+
+// Worn armour that rust, fire or acid have damaged, when repairs are easily paid.
+const item* worth_repairing(const player* p)
+{
+    constexpr unsigned repair_reserve = 1000;
+    if (!building_player_check(p, repair_reserve))
+        return nullptr;
+    for (std::uint32_t oid : p->inventory->content)
+        if (const item* it = game_item_get(morvu, oid);
+            it && it->type == IT_ARMOUR && player_item_is_equipped(p, it) && (it->corroded || it->burnt || it->rusty))
+            return it;
+    return nullptr;
+}
+
+// Armour the player carries but does not wear: worth more to the trading post than in the pack.
+const item* worth_selling(const player* p)
+{
+    for (std::uint32_t oid : p->inventory->content)
+        if (const item* it = game_item_get(morvu, oid);
+            it && it->type == IT_ARMOUR && !player_item_is_equipped(p, it) && !item_is_unique(it))
+            return it;
+    return nullptr;
+}
+
+// Hurt or sick in town: the monks heal for a donation the player can easily pay.
+sobject_t monastery_care(const player* p, bot_ask_state& wish)
+{
+    const unsigned reserve = 3 * (player_get_hp_max(p) - static_cast<unsigned>(std::max(0, p->hp)))
+        * (morvu->difficulty + 1u);
+    for (effect_t e : {ET_POISON, ET_BLINDNESS, ET_SICKNESS, ET_CLUMSINESS, ET_DIZZINESS})
+        if (player_effect(p, e) && building_player_check(p, 500)) {
+            wish.wanted_menu = "`end`) heal from ";
+            wish.wanted_yes = true;
+            return LS_MONASTERY;
+        }
+    if (bot_hurt(p, 70) && building_player_check(p, std::max(reserve, 50u))) {
+        wish.wanted_menu = "`KEY`c`end`) receive healing";
+        wish.wanted_yes = true;
+        return LS_MONASTERY;
+    }
+    return LS_NONE;
+}
+
+// The trading post's services: knowing, mending and selling what the pack holds.
+sobject_t trading(const player* p, bot_ask_state& wish)
+{
+    const item* it = nullptr;
+    if ((it = worth_identifying(p)))
+        wish.wanted_action = 'i';
+    else if ((it = worth_repairing(p)))
+        wish.wanted_action = 'r';
+    else if ((it = worth_selling(p)))
+        wish.wanted_action = 's';
+    if (!it)
+        return LS_NONE;
+    wish.wanted_item = it->oid;
+    wish.wanted_yes = true;
+    wish.wanted_count = static_cast<int>(it->count);
+    return LS_TRADEPOST;
+}
+
+// What the player left at home it takes with it again when it can carry it.
+sobject_t fetch_from_home(const player* p, bot_ask_state& wish)
+{
+    const inventory* home = morvu->player_home.get();
+    if (!home || inv_length(home) == 0 || player_effect(p, ET_BURDENED))
+        return LS_NONE;
+    wish.wanted_menu = "`KEY`t`end`)ake";
+    wish.wanted_action = 't';
+    wish.wanted_item = home->content.front();
+    return LS_HOME;
 }
 
 // The next building to visit and what to ask there; LS_NONE when all is done.
@@ -131,10 +238,23 @@ sobject_t next_errand(const player* p, bot_ask_state& wish)
             wish.wanted_menu = "`KEY`a`end`) buy something";
         return shop;
     }
+    if (const sobject_t care = monastery_care(p, wish); care != LS_NONE)
+        return care;
     if (const int course = wanted_course(p); course >= 0) {
         wish.wanted_menu = std::string("`KEY`") + static_cast<char>('a' + course) + "`end`)";
         return LS_SCHOOL;
     }
+    if (wants_scroll_written(p)) {
+        wish.wanted_menu = "`KEY`h`end`)";
+        wish.wanted_item = bot_pack_find(p, IT_SCROLL, ST_BLANK);
+        wish.wanted_text = scrolls[ST_TELEPORT].name;
+        wish.wanted_yes = true;
+        return LS_SCHOOL;
+    }
+    if (const sobject_t post = trading(p, wish); post != LS_NONE)
+        return post;
+    if (const sobject_t home = fetch_from_home(p, wish); home != LS_NONE)
+        return home;
     if (carries_gems(p)) {
         wish.wanted_menu = "`KEY`s`end`)ell a gem";
         wish.wanted_item = bot_pack_find(p, IT_GEM, -1);
@@ -150,6 +270,43 @@ sobject_t next_errand(const player* p, bot_ask_state& wish)
     return LS_NONE;
 }
 
+// A building the robot looks into for curiosity's sake, answering as it likes: that is
+// how the services it has no need of get used too. Kept for the game it was chosen in.
+struct curious_visit {
+    const bot_player* who = nullptr;
+    sobject_t building = LS_NONE;
+};
+
+curious_visit visit;
+
+constexpr sobject_t town_buildings[] = {LS_HOME, LS_DNDSTORE, LS_TRADEPOST, LS_VRS, LS_BANK, LS_MONASTERY, LS_SCHOOL};
+
+bool look_in(bot_player& b, bot_view& v, int& turns)
+{
+    if (visit.who != &b)
+        visit = {&b, LS_NONE};
+    if (visit.building == LS_NONE) {
+        if (!b.rng.percent(8))
+            return false;
+        visit.building = town_buildings[b.rng.below(std::size(town_buildings))];
+    }
+    const position door = map_find_sobject(v.m, visit.building);
+    if (!pos_valid(door)) {
+        visit.building = LS_NONE;
+        return false;
+    }
+    if (!pos_identical(door, v.p->pos)) {
+        turns = bot_step_towards(b, v.p, door);
+        if (turns == 0)
+            visit.building = LS_NONE;
+        return turns > 0;
+    }
+    visit.building = LS_NONE;
+    bot_give(v.p, '>');
+    turns = player_building_enter(v.p);
+    return true;
+}
+
 } // namespace
 
 bool bot_town_worth_visit(const player* p)
@@ -162,13 +319,15 @@ bool bot_town_worth_visit(const player* p)
 
 bool bot_town_errand(bot_player& b, bot_view& v, int& turns)
 {
-    if (v.p->pos.z != 0 || b.errands_done || !v.threats.empty())
+    if (v.p->pos.z != 0 || !v.threats.empty())
         return false;
+    if (b.errands_done)
+        return look_in(b, v, turns);
     bot_ask_state wish;
     const sobject_t building = next_errand(v.p, wish);
     if (building == LS_NONE) {
         b.errands_done = true;
-        return false;
+        return look_in(b, v, turns);
     }
     const position door = map_find_sobject(v.m, building);
     if (!pos_valid(door)) {
@@ -189,6 +348,7 @@ bool bot_town_errand(bot_player& b, bot_view& v, int& turns)
     ask.wanted_count = wish.wanted_count;
     ask.wanted_menu = wish.wanted_menu;
     ask.wanted_yes = wish.wanted_yes;
+    ask.wanted_text = wish.wanted_text;
     const std::uint32_t gold = player_get_gold(v.p) + v.p->bank_account;
     turns = player_building_enter(v.p);
     // An errand that changed nothing will not change anything next time either.
