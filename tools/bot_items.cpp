@@ -115,6 +115,20 @@ bool make_room(player* p, const item* better_piece, int& turns)
     return true;
 }
 
+// Armour the pack holds something better of for the same place: the piece just taken off
+// stays off while a better one waits to go on.
+bool outdone_in_pack(const bot_player& b, const player* p, const item* it)
+{
+    if (it->type != IT_ARMOUR)
+        return false;
+    for (std::uint32_t oid : p->inventory->content)
+        if (const item* other = game_item_get(morvu, oid); other && other != it && other->type == IT_ARMOUR
+            && !given_up(b, oid) && !player_item_is_equipped(p, other)
+            && bot_armour_slot(other) == bot_armour_slot(it) && armour_ac(other) > armour_ac(it))
+            return true;
+    return false;
+}
+
 // Something in the pack to wear or wield instead of what is worn.
 bool dress(bot_player& b, player* p, int& turns)
 {
@@ -127,7 +141,8 @@ bool dress(bot_player& b, player* p, int& turns)
     }
     for (std::uint32_t oid : p->inventory->content) {
         const item* it = game_item_get(morvu, oid);
-        if (!it || player_item_is_equipped(p, it) || !better(p, it) || given_up(b, oid))
+        if (!it || player_item_is_equipped(p, it) || !better(p, it) || given_up(b, oid)
+            || outdone_in_pack(b, p, it))
             continue;
         if (make_room(p, it, turns))
             return true;
