@@ -170,18 +170,17 @@ const item* worth_selling(const player* p)
     return nullptr;
 }
 
-// Hurt or sick in town: the monks heal for a donation the player can easily pay.
+// Hurt or sick in town: the monks heal and cure for a donation, and take what the player
+// has when it has less than they ask.
 sobject_t monastery_care(const player* p, bot_ask_state& wish)
 {
-    const unsigned reserve = 3 * (player_get_hp_max(p) - static_cast<unsigned>(std::max(0, p->hp)))
-        * (morvu->difficulty + 1u);
     for (effect_t e : {ET_POISON, ET_BLINDNESS, ET_SICKNESS, ET_CLUMSINESS, ET_DIZZINESS})
-        if (player_effect(p, e) && building_player_check(p, 500)) {
+        if (player_effect(p, e)) {
             wish.wanted_menu = "`end`) heal from ";
             wish.wanted_yes = true;
             return LS_MONASTERY;
         }
-    if (bot_hurt(p, 70) && building_player_check(p, std::max(reserve, 50u))) {
+    if (bot_hurt(p, 70)) {
         wish.wanted_menu = "`KEY`c`end`) receive healing";
         wish.wanted_yes = true;
         return LS_MONASTERY;
@@ -275,6 +274,9 @@ sobject_t next_errand(const player* p, bot_ask_state& wish)
 struct curious_visit {
     const bot_player* who = nullptr;
     sobject_t building = LS_NONE;
+    // When the robot last went into the bank's branch office, which it then leaves alone
+    // for a while.
+    std::uint32_t branch_visited = 0;
 };
 
 curious_visit visit;
@@ -284,7 +286,7 @@ constexpr sobject_t town_buildings[] = {LS_HOME, LS_DNDSTORE, LS_TRADEPOST, LS_V
 bool look_in(bot_player& b, bot_view& v, int& turns)
 {
     if (visit.who != &b)
-        visit = {&b, LS_NONE};
+        visit = {&b, LS_NONE, 0};
     if (visit.building == LS_NONE) {
         if (!b.rng.percent(8))
             return false;
@@ -307,6 +309,57 @@ bool look_in(bot_player& b, bot_view& v, int& turns)
     return true;
 }
 
+constexpr int branch_level = 5;
+
+// What the bank's branch office does for the player: it sells gems and keeps gold as the
+// town's bank does, so that the player need not carry them back up. Now and then the robot
+// goes in to ask as it likes.
+bool branch_errand(bot_player& b, bot_view& v, int& turns)
+{
+    if (visit.who != &b)
+        visit = {&b, LS_NONE, 0};
+    const player* p = v.p;
+    if (visit.branch_visited && morvu->gtime < visit.branch_visited + 500)
+        return false;
+    const position door = map_find_sobject(v.m, LS_BANK2);
+    if (!pos_valid(door) || p->memory[door.z][door.y][door.x].sobject != LS_BANK2)
+        return false;
+    bot_ask_state wish;
+    if (carries_gems(p)) {
+        wish.wanted_menu = "`KEY`s`end`)ell a gem";
+        wish.wanted_item = bot_pack_find(p, IT_GEM, -1);
+        wish.wanted_action = 's';
+        wish.wanted_yes = true;
+    } else if (player_get_gold(p) > gold_kept * 3) {
+        wish.wanted_menu = "`KEY`d`end`)eposit";
+        wish.wanted_count = static_cast<int>(player_get_gold(p) - gold_kept);
+    } else if (visit.building != LS_BANK2 && !b.rng.percent(2)) {
+        return false;
+    }
+    if (wish.wanted_menu.empty())
+        visit.building = LS_BANK2;
+    if (!pos_identical(door, p->pos)) {
+        turns = bot_step_towards(b, v.p, door);
+        if (turns == 0) {
+            visit.branch_visited = morvu->gtime;
+            visit.building = LS_NONE;
+        }
+        return turns > 0;
+    }
+    visit.branch_visited = morvu->gtime;
+    visit.building = LS_NONE;
+    bot_ask_state& ask = bot_ask();
+    bot_give(v.p, '>');
+    ask.errand = !wish.wanted_menu.empty();
+    ask.wanted_item = wish.wanted_item;
+    ask.wanted_action = wish.wanted_action;
+    ask.wanted_count = wish.wanted_count;
+    ask.wanted_menu = wish.wanted_menu;
+    ask.wanted_yes = wish.wanted_yes;
+    turns = player_building_enter(v.p);
+    return true;
+}
+
 } // namespace
 
 bool bot_town_worth_visit(const player* p)
@@ -319,7 +372,11 @@ bool bot_town_worth_visit(const player* p)
 
 bool bot_town_errand(bot_player& b, bot_view& v, int& turns)
 {
-    if (v.p->pos.z != 0 || !v.threats.empty())
+    if (!v.threats.empty())
+        return false;
+    if (v.p->pos.z == branch_level)
+        return branch_errand(b, v, turns);
+    if (v.p->pos.z != 0)
         return false;
     if (b.errands_done)
         return look_in(b, v, turns);
@@ -350,9 +407,10 @@ bool bot_town_errand(bot_player& b, bot_view& v, int& turns)
     ask.wanted_yes = wish.wanted_yes;
     ask.wanted_text = wish.wanted_text;
     const std::uint32_t gold = player_get_gold(v.p) + v.p->bank_account;
+    const int hp = v.p->hp;
     turns = player_building_enter(v.p);
     // An errand that changed nothing will not change anything next time either.
-    if (morvu && player_get_gold(v.p) + v.p->bank_account == gold && building != LS_BANK)
+    if (morvu && player_get_gold(v.p) + v.p->bank_account == gold && v.p->hp == hp && building != LS_BANK)
         b.errands_done = true;
     if (building == LS_BANK && wish.wanted_menu.find("eposit") != std::string::npos)
         b.errands_done = true;
