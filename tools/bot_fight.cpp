@@ -206,6 +206,26 @@ void count_blow(bot_player& b, const monster* m)
         b.futile.push_back(m->oid);
 }
 
+// In despair, a potion or scroll whose kind the player does not know yet: it may heal or
+// carry the player away.
+bool try_luck(player* p, int& turns)
+{
+    for (std::uint32_t oid : p->inventory->content) {
+        const item* it = game_item_get(morvu, oid);
+        if (!it || player_item_identified(p, it) || item_is_unique(it))
+            continue;
+        if (it->type == IT_POTION) {
+            turns = bot_quaff(p, oid);
+            return true;
+        }
+        if (it->type == IT_SCROLL) {
+            turns = bot_read(p, oid);
+            return true;
+        }
+    }
+    return false;
+}
+
 // Poison that would outlast the player: the spell that cures it, else healing, else, in
 // despair, any potion whose kind the player does not know yet.
 bool cure_poison(player* p, int& turns)
@@ -305,7 +325,9 @@ bool bot_survive(bot_player& b, bot_view& v, int& turns)
     if (v.threats.empty() || b.bold)
         return false;
     const bool badly = bot_hurt(v.p, hurt_line(b) - 15) || (v.next_to && losing(b, v, v.next_to));
-    return badly && escape(b, v, turns);
+    if (badly && escape(b, v, turns))
+        return true;
+    return v.next_to && bot_hurt(v.p, 35) && try_luck(v.p, turns);
 }
 
 bool bot_fight(bot_player& b, bot_view& v, int& turns)
