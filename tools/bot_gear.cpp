@@ -159,13 +159,16 @@ bool bot_gear_up(bot_player& b, bot_view& v, int& turns)
 {
     if (!v.threats.empty())
         return false;
-    return take_up_bow(b, v.p, turns) || fill_quiver(b, v.p, turns) || put_on_jewellery(b, v.p, turns)
+    // Missiles serve a careful player, who shoots while a monster is still far.
+    const bool shooter = !b.bold;
+    return (shooter && (take_up_bow(b, v.p, turns) || fill_quiver(b, v.p, turns))) || put_on_jewellery(b, v.p, turns)
         || blade_in_hand(v.p, turns);
 }
 
 bool bot_draw_weapon(bot_player& b, bot_view& v, int& turns)
 {
-    if (v.threats.empty() || !b.rng.percent(90))
+    // A player who cannot die has no time to lose changing weapons.
+    if (v.threats.empty() || b.bold || !b.rng.percent(90))
         return false;
     player* p = v.p;
     const item* wielded = slot_item(p, &player::eq_weapon);

@@ -43,12 +43,13 @@ bool better(const player* p, const item* it)
     return false;
 }
 
-// Worth its weight: everything small, and armour and weapons that beat what is worn.
-bool worth_taking(const player* p, const item* it)
+// Worth its weight: everything small, armour and weapons that beat what is worn, and
+// for a careful player a missile weapon.
+bool worth_taking(const bot_player& b, const player* p, const item* it)
 {
     switch (it->type) {
     case IT_ARMOUR:
-    case IT_WEAPON: return better(p, it) || bot_wants_bow(p, it);
+    case IT_WEAPON: return better(p, it) || (!b.bold && bot_wants_bow(p, it));
     case IT_CONTAINER: return false;
     default: return true;
     }
@@ -66,7 +67,7 @@ bool pick_up(bot_player& b, bot_view& v, int& turns)
         return false;
     for (std::uint32_t oid : (*floor)->content) {
         const item* it = game_item_get(morvu, oid);
-        if (!it || !worth_taking(v.p, it) || given_up(b, oid))
+        if (!it || !worth_taking(b, v.p, it) || given_up(b, oid))
             continue;
         bot_ask_state& ask = bot_ask();
         bot_give(v.p, ',');

@@ -102,8 +102,9 @@ bool carries_gems(const player* p)
 // The course of the school the player takes next, and the ten mobuls of each course's
 // length; -1 for none. Fighting makes the deeper levels survivable and comes first; then
 // dexterity, for blows that land, and the rest. The player keeps the price again in reserve
-// and takes no course when the time is needed for the cure.
-int wanted_course(const player* p)
+// and takes no course when the time is needed for the cure. A player who cannot die has
+// no use for the time the other courses take.
+int wanted_course(const bot_player& b, const player* p)
 {
     struct course {
         int index;
@@ -115,6 +116,8 @@ int wanted_course(const player* p)
     if (morvu->gtime > TIMELIMIT / 2)
         return -1;
     for (const course& c : order) {
+        if (b.bold && c.index > 1)
+            return -1;
         const unsigned price = 1000u * c.tens * (morvu->difficulty + 1u);
         if (p->school_courses_taken[c.index] || (c.prerequisite >= 0 && !p->school_courses_taken[c.prerequisite]))
             continue;
@@ -124,9 +127,11 @@ int wanted_course(const player* p)
 }
 
 // A blank scroll the scribes can make into teleportation, when the player has twice their
-// fee and the thousand turns to wait for it.
-bool wants_scroll_written(const player* p)
+// fee and the thousand turns to wait for it (which a player who cannot die does not).
+bool wants_scroll_written(const bot_player& b, const player* p)
 {
+    if (b.bold)
+        return false;
     const unsigned fee = 2 * scrolls[ST_TELEPORT].price;
     return bot_pack_find(p, IT_SCROLL, ST_BLANK) && building_player_check(p, fee * 2)
         && morvu->gtime < TIMELIMIT / 2;
@@ -219,7 +224,7 @@ sobject_t fetch_from_home(const player* p, bot_ask_state& wish)
 }
 
 // The next building to visit and what to ask there; LS_NONE when all is done.
-sobject_t next_errand(const player* p, bot_ask_state& wish)
+sobject_t next_errand(const bot_player& b, const player* p, bot_ask_state& wish)
 {
     if (p->outstanding_taxes > 0 && building_player_check(p, p->outstanding_taxes)) {
         wish.wanted_yes = true;
@@ -239,11 +244,11 @@ sobject_t next_errand(const player* p, bot_ask_state& wish)
     }
     if (const sobject_t care = monastery_care(p, wish); care != LS_NONE)
         return care;
-    if (const int course = wanted_course(p); course >= 0) {
+    if (const int course = wanted_course(b, p); course >= 0) {
         wish.wanted_menu = std::string("`KEY`") + static_cast<char>('a' + course) + "`end`)";
         return LS_SCHOOL;
     }
-    if (wants_scroll_written(p)) {
+    if (wants_scroll_written(b, p)) {
         wish.wanted_menu = "`KEY`h`end`)";
         wish.wanted_item = bot_pack_find(p, IT_SCROLL, ST_BLANK);
         wish.wanted_text = scrolls[ST_TELEPORT].name;
@@ -381,7 +386,7 @@ bool bot_town_errand(bot_player& b, bot_view& v, int& turns)
     if (b.errands_done)
         return look_in(b, v, turns);
     bot_ask_state wish;
-    const sobject_t building = next_errand(v.p, wish);
+    const sobject_t building = next_errand(b, v.p, wish);
     if (building == LS_NONE) {
         b.errands_done = true;
         return look_in(b, v, turns);
