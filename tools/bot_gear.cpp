@@ -118,9 +118,36 @@ bool fill_quiver(bot_player& b, player* p, int& turns)
     return ammo && wear(b, p, ammo, turns);
 }
 
-// Rings and an amulet: what they do the player learns by wearing them.
+// An amulet of a kind the player has not learned yet: worth wearing instead of a known one.
+bool new_amulet(const player* p, const item* it)
+{
+    return it->type == IT_AMULET && !player_item_identified(p, it);
+}
+
+// A known amulet comes off when the pack holds one of a kind not yet learned.
+bool try_other_amulet(bot_player& b, player* p, int& turns)
+{
+    const item* worn = slot_item(p, &player::eq_amulet);
+    if (!worn || worn->cursed || !player_item_identified(p, worn)
+        || !in_pack(b, p, [p](const item* it) { return new_amulet(p, it); }))
+        return false;
+    bot_ask_state& ask = bot_ask();
+    bot_give(p, 'T');
+    ask.errand = true;
+    ask.wanted_item = worn->oid;
+    ask.wanted_yes = true;
+    player_take_off(p);
+    turns = 0;
+    return true;
+}
+
+// Rings and an amulet: what they do the player learns by wearing them, the unknown
+// amulets first.
 bool put_on_jewellery(bot_player& b, player* p, int& turns)
 {
+    if (!p->eq_amulet)
+        if (const item* amulet = in_pack(b, p, [p](const item* it) { return new_amulet(p, it); }))
+            return wear(b, p, amulet, turns);
     const item* jewel = in_pack(b, p, [p](const item* it) {
         if (it->type == IT_AMULET)
             return !p->eq_amulet;
@@ -161,7 +188,8 @@ bool bot_gear_up(bot_player& b, bot_view& v, int& turns)
         return false;
     // Missiles serve a careful player, who shoots while a monster is still far.
     const bool shooter = !b.bold;
-    return (shooter && (take_up_bow(b, v.p, turns) || fill_quiver(b, v.p, turns))) || put_on_jewellery(b, v.p, turns)
+    return (shooter && (take_up_bow(b, v.p, turns) || fill_quiver(b, v.p, turns)))
+        || try_other_amulet(b, v.p, turns) || put_on_jewellery(b, v.p, turns)
         || blade_in_hand(v.p, turns);
 }
 

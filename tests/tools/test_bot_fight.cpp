@@ -2,6 +2,9 @@
 // it readies a missile weapon and changes into better armour.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "bot_ask.h"
 #include "bot_fight.h"
 #include "bot_gear.h"
@@ -173,6 +176,29 @@ TEST_F(bot_fight_test, a_bow_becomes_the_second_weapon_with_its_arrows_in_the_qu
     EXPECT_TRUE(drawn);
     EXPECT_EQ(p->eq_weapon, bow);
     EXPECT_TRUE(bot_can_shoot(p));
+}
+
+TEST_F(bot_fight_test, a_known_amulet_makes_way_for_one_of_a_kind_not_yet_learned)
+{
+    // Each kind of amulet is made once a game: the levels made so far may hold them all.
+    std::fill(std::begin(morvu->amulet_created), std::end(morvu->amulet_created), 0);
+    item* known = carry(IT_AMULET, AM_AWARENESS);
+    player_item_identify(p, nullptr, known);
+    bot_view v = view();
+    int turns = 0;
+    ASSERT_TRUE(bot_gear_up(b, v, turns));
+    ASSERT_EQ(p->eq_amulet, known->oid);
+    const std::uint32_t unknown = carry(IT_AMULET, AM_REFLECTION)->oid;
+    for (int action = 0; action < 4 && p->eq_amulet != unknown; action++) {
+        bot_ask_new_action();
+        if (!bot_gear_up(b, v, turns))
+            break;
+    }
+    EXPECT_EQ(p->eq_amulet, unknown);
+    // Once its kind is known nothing more changes.
+    player_item_identify(p, nullptr, game_item_get(morvu, unknown));
+    bot_ask_new_action();
+    EXPECT_FALSE(bot_gear_up(b, v, turns));
 }
 
 TEST_F(bot_fight_test, better_armour_goes_on_once_the_worn_piece_is_off)
