@@ -160,12 +160,32 @@ item* inventory_window(const char*, player* p, std::unique_ptr<inventory>* inv, 
     return nullptr;
 }
 
+// The question of an action interrupted by a monster.
+bool asks_to_continue(const char* question)
+{
+    const std::string plain = _("Do you want to continue?");
+    const std::string stem = plain.substr(0, plain.size() - 1);
+    return question && std::strncmp(question, stem.c_str(), stem.size()) == 0;
+}
+
+// Whatever it was doing, a player under attack goes on only while the blows are scratches;
+// one who cannot die goes on as it likes.
+bool keep_on_under_attack()
+{
+    if (state.immortal)
+        return rng().percent(60);
+    const player* p = morvu->p.get();
+    return p->hp * 10 >= static_cast<int>(player_get_hp_max(p)) * 8 && rng().percent(50);
+}
+
 bool yesno(const char* question, const char*, const char*, const char*)
 {
     if (state.immortal && question && std::strcmp(question, _("Really die?")) == 0)
         return false;
     if (!answering())
         return false;
+    if (asks_to_continue(question))
+        return keep_on_under_attack();
     return state.errand ? state.wanted_yes : state.wanted_yes || rng().percent(60);
 }
 
@@ -182,7 +202,11 @@ int count(const char*, int value)
 
 std::optional<std::string> text(const char*, const char*, const char* value, int max_len)
 {
-    if (!answering() || state.errand || rng().percent(10))
+    if (!answering())
+        return std::nullopt;
+    if (!state.wanted_text.empty())
+        return std::exchange(state.wanted_text, std::string());
+    if (state.errand || rng().percent(10))
         return std::nullopt;
     static const char* const words[] = {"", "Ysolde", "gold", "  ", "a `b` c", "x"};
     std::string answer = rng().percent(20) && value ? value : words[rng().below(std::size(words))];
@@ -337,6 +361,7 @@ void bot_ask_new_action()
     state.wanted_count = 0;
     state.wanted_menu.clear();
     state.wanted_spell = SP_MAX;
+    state.wanted_text.clear();
     state.wanted_target = pos_invalid;
     state.wanted_yes = false;
     state.errand = false;

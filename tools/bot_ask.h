@@ -44,6 +44,8 @@ struct bot_ask_state {
     int wanted_count = 0;
     std::string wanted_menu;
     spell_id wanted_spell = SP_MAX;
+    // A text to give when one is asked for.
+    std::string wanted_text;
     position wanted_target = pos_invalid;
     bool wanted_yes = false;
     // The action is an errand: a question that no wish answers is declined, so that the

@@ -4,7 +4,10 @@
 #include <algorithm>
 
 #include "bot_ask.h"
+#include "bot_fight.h"
+#include "bot_gear.h"
 #include "bot_mind.h"
+#include "combat/combat.h"
 #include "core/game.h"
 #include "dungeon/map.h"
 #include "dungeon/sobject_actions.h"
@@ -104,6 +107,13 @@ position door_towards(const player* p, map* m, const monster* nearest)
     return from_player >= 2 && pos_distance(door, nearest->pos) < from_player ? door : pos_invalid;
 }
 
+// A fight not worth its risk: what blows have shown cannot be wounded, what is too strong
+// by the player's level, and (for a player who can die) what would kill it first.
+bool losing(const bot_player& b, const bot_view& v, const monster* m)
+{
+    return bot_too_strong(b, v.p, m) || (!b.bold && bot_fight_lost(v.p, m, v.threats));
+}
+
 // A player who cannot win this fight gets away: stairs, a known scroll of teleportation,
 // or running while the monsters are still some steps away.
 bool escape(bot_player& b, bot_view& v, int& turns)
@@ -120,8 +130,10 @@ bool escape(bot_player& b, bot_view& v, int& turns)
         return true;
     }
     // Stairs close by are the best way out: the monsters can only follow one at a time.
+    // The farther the monsters still are, the farther the stairs may be.
     if (const position stairs = bot_way_up(b, v.p); !b.bold && pos_valid(stairs) && b.reach.reached(stairs)
-        && b.reach.at(stairs) < 12 && b.rng.percent(80)) {
+        && b.reach.at(stairs) < std::max(12, 4 * pos_distance(v.p->pos, v.threats.front()->pos))
+        && b.rng.percent(80)) {
         if (const int steps = bot_step_towards(b, v.p, stairs); steps > 0) {
             turns = steps;
             return true;
@@ -162,17 +174,11 @@ bool safe_to_cast(spell_id id, const player* p, const monster* m)
     return spells[id].type != SC_BLAST || pos_distance(p->pos, m->pos) > 2;
 }
 
-bool has_missiles(const player* p)
-{
-    const item* weapon = p->eq_weapon ? game_item_get(morvu, p->eq_weapon) : nullptr;
-    return weapon && weapon_is_ranged(weapon) && p->eq_quiver;
-}
-
 // At range the robot shoots or casts before the monster closes in.
 bool fight_at_range(bot_player& b, bot_view& v, int& turns)
 {
     const monster* target = v.threats.front();
-    if (has_missiles(v.p) && b.rng.percent(85)) {
+    if (bot_can_shoot(v.p) && b.rng.percent(85)) {
         bot_give(v.p, 'f');
         turns = weapon_fire(v.p, target->pos) ? 1 : 0;
         return turns > 0;
@@ -200,6 +206,26 @@ void count_blow(bot_player& b, const monster* m)
         b.futile.push_back(m->oid);
 }
 
+// In despair, a potion or scroll whose kind the player does not know yet: it may heal or
+// carry the player away.
+bool try_luck(player* p, int& turns)
+{
+    for (std::uint32_t oid : p->inventory->content) {
+        const item* it = game_item_get(morvu, oid);
+        if (!it || player_item_identified(p, it) || item_is_unique(it))
+            continue;
+        if (it->type == IT_POTION) {
+            turns = bot_quaff(p, oid);
+            return true;
+        }
+        if (it->type == IT_SCROLL) {
+            turns = bot_read(p, oid);
+            return true;
+        }
+    }
+    return false;
+}
+
 // Poison that would outlast the player: the spell that cures it, else healing, else, in
 // despair, any potion whose kind the player does not know yet.
 bool cure_poison(player* p, int& turns)
@@ -223,6 +249,70 @@ bool cure_poison(player* p, int& turns)
 
 } // namespace
 
+// --- The odds of a fight ---
+
+namespace {
+
+// What a single attack does on average before armour: a weapon's damage, a bare fist by
+// the monster's level and size, teeth and claws by their strength and the monster's level.
+int attack_average(const monster* m, const attack& a)
+{
+    const int difficulty = static_cast<int>(morvu->difficulty);
+    const int roll = (difficulty + 1) / 2 + (a.rand + 1) / 2;
+    if (a.type == ATT_WEAPON) {
+        const item* weapon = m->eq_weapon ? game_item_get(morvu, m->eq_weapon) : nullptr;
+        const int fist = 1 + roll + monster_level(m) + ((monster_size(m) - 100) * 2) / 25;
+        return weapon ? weapon_damage(weapon) + (a.rand + 1) / 2 : fist;
+    }
+    if (a.damage == DAM_PHYSICAL)
+        return a.base + monster_level(m) + roll;
+    return a.base + difficulty / 2 + (a.rand + 1) / 2;
+}
+
+} // namespace
+
+int bot_monster_blow(const player* p, const monster* m)
+{
+    int worst = 0;
+    for (const attack& a : monster_data[m->type].attacks) {
+        // What steals, paralyses or weakens does no harm to hit points at once.
+        if (a.type == ATT_NONE || a.damage > DAM_ELECTRICITY)
+            continue;
+        int harm = attack_average(m, a);
+        if (a.damage == DAM_PHYSICAL)
+            harm -= static_cast<int>(player_get_ac(p));
+        worst = std::max(worst, harm);
+    }
+    return worst;
+}
+
+int bot_monster_harm(const player* p, const monster* m)
+{
+    const int blow = bot_monster_blow(p, m);
+    return (blow * monster_speed(m) + player_get_speed(p) - 1) / std::max(1, player_get_speed(p));
+}
+
+int bot_blows_needed(const player* p, const monster* m)
+{
+    const int chance = std::max(5, combat_chance_player_to_monster_hit(p, m, true));
+    const damage_min_max range = damage_calc_min_max(p, m->type);
+    const int average = std::max(1, (range.min_damage + range.max_damage) / 2);
+    return 1 + m->hp * 100 / (chance * average);
+}
+
+bool bot_fight_lost(const player* p, const monster* foe, const std::vector<monster*>& around)
+{
+    int harm = 0;
+    for (const monster* m : around)
+        if (m == foe || pos_distance(p->pos, m->pos) <= 2)
+            harm += bot_monster_harm(p, m);
+    if (std::find(around.begin(), around.end(), foe) == around.end())
+        harm += bot_monster_harm(p, foe);
+    // Monsters do not miss: what they take in the turns the player needs, against what
+    // the player has left.
+    return bot_blows_needed(p, foe) * harm >= p->hp;
+}
+
 bool bot_survive(bot_player& b, bot_view& v, int& turns)
 {
     if (!b.bold && cure_poison(v.p, turns))
@@ -234,20 +324,24 @@ bool bot_survive(bot_player& b, bot_view& v, int& turns)
     // A player who cannot die has no need to run.
     if (v.threats.empty() || b.bold)
         return false;
-    const bool losing = bot_hurt(v.p, hurt_line(b) - 15) || (v.next_to && bot_too_strong(b, v.p, v.next_to));
-    return losing && escape(b, v, turns);
+    const bool badly = bot_hurt(v.p, hurt_line(b) - 15) || (v.next_to && losing(b, v, v.next_to));
+    if (badly && escape(b, v, turns))
+        return true;
+    return v.next_to && bot_hurt(v.p, 35) && try_luck(v.p, turns);
 }
 
 bool bot_fight(bot_player& b, bot_view& v, int& turns)
 {
     if (v.threats.empty())
         return false;
+    if (bot_draw_weapon(b, v, turns))
+        return true;
     if (v.next_to) {
         // What is too strong for it a player who cannot die walks away from, towards its
         // goal, unless blows have shown it cannot get past: then it leaves as others do.
         if (bot_too_strong(b, v.p, v.next_to) && b.bold && !bot_futile(b, v.next_to))
             return false;
-        if (bot_too_strong(b, v.p, v.next_to) && b.rng.percent(60) && escape(b, v, turns))
+        if (losing(b, v, v.next_to) && b.rng.percent(60) && escape(b, v, turns))
             return true;
         // Spells that hit a monster beside the player: a ray does.
         const spell_id id = attack_spell(v.p);
@@ -263,8 +357,9 @@ bool bot_fight(bot_player& b, bot_view& v, int& turns)
     if (fight_at_range(b, v, turns))
         return true;
     const monster* nearest = v.threats.front();
-    if (bot_too_strong(b, v.p, nearest))
-        return !b.bold && b.rng.percent(50) && escape(b, v, turns);
+    // What it would lose to a careful player leaves before it comes close.
+    if (losing(b, v, nearest))
+        return !b.bold && b.rng.percent(80) && escape(b, v, turns);
     // Waiting for it lets the first blow be the player's.
     if (pos_distance(v.p->pos, nearest->pos) <= 2 && b.rng.percent(50)) {
         bot_give(v.p, 's');

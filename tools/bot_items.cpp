@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "bot_ask.h"
+#include "bot_gear.h"
 #include "bot_mind.h"
 #include "core/game.h"
 #include "dungeon/map.h"
@@ -33,18 +34,22 @@ bool better(const player* p, const item* it)
     }
     if (it->type == IT_WEAPON && !weapon_is_ranged(it)) {
         const item* now = worn(p, &player::eq_weapon);
+        // With both weapon slots taken nothing more can be wielded.
+        if (p->eq_weapon && p->eq_sweapon)
+            return false;
         return !now || (!weapon_is_ranged(now) && bot_weapon_value(it) > bot_weapon_value(now))
             || weapon_is_ranged(now);
     }
     return false;
 }
 
-// Worth its weight: everything small, and armour and weapons that beat what is worn.
-bool worth_taking(const player* p, const item* it)
+// Worth its weight: everything small, armour and weapons that beat what is worn, and
+// for a careful player a missile weapon.
+bool worth_taking(const bot_player& b, const player* p, const item* it)
 {
     switch (it->type) {
     case IT_ARMOUR:
-    case IT_WEAPON: return better(p, it);
+    case IT_WEAPON: return better(p, it) || (!b.bold && bot_wants_bow(p, it));
     case IT_CONTAINER: return false;
     default: return true;
     }
@@ -62,7 +67,7 @@ bool pick_up(bot_player& b, bot_view& v, int& turns)
         return false;
     for (std::uint32_t oid : (*floor)->content) {
         const item* it = game_item_get(morvu, oid);
-        if (!it || !worth_taking(v.p, it) || given_up(b, oid))
+        if (!it || !worth_taking(b, v.p, it) || given_up(b, oid))
             continue;
         bot_ask_state& ask = bot_ask();
         bot_give(v.p, ',');
@@ -91,6 +96,40 @@ int wear(player* p, std::uint32_t oid)
     return 0;
 }
 
+// Better armour goes on only once the worn piece is off: the worn one comes off first
+// (a suit only without a cloak over it, and nothing cursed).
+bool make_room(player* p, const item* better_piece, int& turns)
+{
+    if (better_piece->type != IT_ARMOUR)
+        return false;
+    std::uint32_t player::* slot = bot_armour_slot(better_piece);
+    const item* now = worn(p, slot);
+    if (!now || now->cursed || (slot == &player::eq_suit && p->eq_cloak))
+        return false;
+    bot_ask_state& ask = bot_ask();
+    bot_give(p, 'T');
+    ask.errand = true;
+    ask.wanted_item = now->oid;
+    ask.wanted_yes = true;
+    player_take_off(p);
+    turns = 0;
+    return true;
+}
+
+// Armour the pack holds something better of for the same place: the piece just taken off
+// stays off while a better one waits to go on.
+bool outdone_in_pack(const bot_player& b, const player* p, const item* it)
+{
+    if (it->type != IT_ARMOUR)
+        return false;
+    for (std::uint32_t oid : p->inventory->content)
+        if (const item* other = game_item_get(morvu, oid); other && other != it && other->type == IT_ARMOUR
+            && !given_up(b, oid) && !player_item_is_equipped(p, other)
+            && bot_armour_slot(other) == bot_armour_slot(it) && armour_ac(other) > armour_ac(it))
+            return true;
+    return false;
+}
+
 // Something in the pack to wear or wield instead of what is worn.
 bool dress(bot_player& b, player* p, int& turns)
 {
@@ -103,8 +142,11 @@ bool dress(bot_player& b, player* p, int& turns)
     }
     for (std::uint32_t oid : p->inventory->content) {
         const item* it = game_item_get(morvu, oid);
-        if (!it || player_item_is_equipped(p, it) || !better(p, it) || given_up(b, oid))
+        if (!it || player_item_is_equipped(p, it) || !better(p, it) || given_up(b, oid)
+            || outdone_in_pack(b, p, it))
             continue;
+        if (make_room(p, it, turns))
+            return true;
         turns = wear(p, oid);
         const item* after = game_item_get(morvu, oid);
         if (!after || !player_item_is_equipped(p, after))
@@ -183,5 +225,5 @@ bool bot_tend_items(bot_player& b, bot_view& v, int& turns)
 {
     if (v.next_to)
         return false;
-    return lighten(b, v.p, turns) || dress(b, v.p, turns) || pick_up(b, v, turns) || try_unknown(b, v, turns);
+    return lighten(b, v.p, turns) || bot_gear_up(b, v, turns) || dress(b, v.p, turns) || pick_up(b, v, turns) || try_unknown(b, v, turns);
 }
