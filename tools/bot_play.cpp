@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "bot_ask.h"
+#include "bot_fight.h"
 #include "bot_mind.h"
 #include "combat/combat.h"
 #include "core/game.h"
@@ -520,35 +521,16 @@ bool bot_futile(const bot_player& b, const monster* m)
     return std::find(b.futile.begin(), b.futile.end(), m->oid) != b.futile.end();
 }
 
-// Blows the player needs to kill the monster, counting its misses.
-int blows_to_kill(const player* p, const monster* m)
-{
-    const int chance = std::max(5, combat_chance_player_to_monster_hit(p, m, true));
-    const damage_min_max range = damage_calc_min_max(p, m->type);
-    const int average = std::max(1, (range.min_damage + range.max_damage) / 2);
-    return 1 + m->hp * 100 / (chance * average);
-}
-
-// Hit points the monster takes from the player in a turn at most, as far as its attacks tell.
-int harm_per_turn(const monster* m)
-{
-    int harm = 0;
-    for (const attack& a : monster_data[m->type].attacks)
-        if (a.type != ATT_NONE && a.damage <= DAM_ELECTRICITY)
-            harm += a.base + a.rand;
-    return std::max(1, harm);
-}
-
 bool bot_too_strong(const bot_player& b, const player* p, const monster* m)
 {
     if (m->type == MT_FLOATING_EYE || bot_futile(b, m))
         return true;
     // A player who cannot die takes on anything it can kill in a while; others only what
     // dies before they would.
-    const int blows = blows_to_kill(p, m);
+    const int blows = bot_blows_needed(p, m);
     if (b.bold)
         return blows > 40;
-    return blows * harm_per_turn(m) > p->hp;
+    return blows * bot_monster_harm(p, m) > p->hp;
 }
 
 void bot_act(bot_player& b)
