@@ -458,11 +458,11 @@ int player_item_pickup(player* p, inventory_ptr* inv, item* it, bool ask)
     taken->player_owned = 0;
 
     // While the player bends down the world moves on: what lies on the floor
-    // may burn away meanwhile. A split part lies nowhere and stays.
+    // may burn away or be taken by a thief meanwhile. A split part lies nowhere and stays.
     const std::uint32_t oid = taken->oid;
     const bool done = player_make_move(p, 2, true, _("picking up %s"), desc.c_str());
     taken = game_item_get(morvu, oid);
-    if (!taken)
+    if (!taken || (!split && !inv_contains(inv->get(), oid)))
         return 1;
     if (!done) {
         if (split)

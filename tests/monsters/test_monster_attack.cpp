@@ -15,6 +15,7 @@
 #include "player/player.h"
 #include "support/game_fixture.h"
 #include "support/world.h"
+#include "world/invariants.h"
 
 namespace {
 
@@ -244,6 +245,35 @@ TEST_F(MonsterAttack, AServantsDeathGivesNoExperienceAndDeepWaterSwallowsTheLoot
     EXPECT_TRUE(has("You hear a splash!")) << told();
     EXPECT_EQ(p->experience, exp);
     EXPECT_EQ(*map_ilist_at(level(), at(7, 8)), nullptr);
+}
+
+// Gold that a thief takes from the player's feet while the player bends down for it is
+// the thief's: the pick-up takes nothing, and no coin lies in two places.
+TEST_F(MonsterAttack, GoldTakenFromTheFloorDuringAPickUpIsNotPickedUpToo)
+{
+    inventory_ptr* floor = map_ilist_at(level(), p->pos);
+    bool stolen = false;
+    for (int round = 0; round < 200 && !stolen; round++) {
+        player_remove_gold(p, player_get_gold(p));
+        monster* thief = map_get_monster_at(level(), at(6, 8));
+        if (!thief)
+            thief = beside(MT_LEPRECHAUN);
+        thief->player_pos = p->pos;
+        thief->lastseen = 1;
+        // Coins left from a round before take the new ones into their pile.
+        inv_add(floor, item_new(IT_GOLD, 50));
+        item* gold = game_item_get(morvu, (*floor)->content.front());
+        const std::uint32_t gold_id = gold->oid;
+        player_item_pickup(p, floor, gold, false);
+        ASSERT_EQ(game_check_invariants(morvu), std::vector<std::string>{}) << "round " << round;
+        stolen = game_item_get(morvu, gold_id) && !inv_contains(p->inventory.get(), gold_id)
+                 && !inv_contains(floor->get(), gold_id);
+        if (stolen) {
+            EXPECT_EQ(told().find("You pick up"), std::string::npos) << told();
+        }
+        news();
+    }
+    EXPECT_TRUE(stolen) << "a thief took gold from the floor in one of the rounds";
 }
 
 TEST_F(MonsterAttack, LeprechaunTakesTheLastCoinUnlessThePlayerIsProtected)
