@@ -46,17 +46,6 @@ const item* bow_at_hand(const player* p)
     return ranged(s) ? s : nullptr;
 }
 
-int put_on(player* p, std::uint32_t oid)
-{
-    bot_ask_state& ask = bot_ask();
-    bot_give(p, 'W');
-    ask.errand = true;
-    ask.wanted_item = oid;
-    ask.wanted_yes = true;
-    player_equip(p);
-    return 0;
-}
-
 int swap(player* p)
 {
     bot_give(p, 'x');
@@ -73,7 +62,7 @@ bool tried(const bot_player& b, std::uint32_t oid)
 bool wear(bot_player& b, player* p, const item* it, int& turns)
 {
     const std::uint32_t oid = it->oid;
-    turns = put_on(p, oid);
+    turns = bot_put_on(p, oid);
     const item* after = game_item_get(morvu, oid);
     if (!after || !player_item_is_equipped(p, after))
         b.given_up.push_back(oid);
@@ -210,4 +199,15 @@ bool bot_draw_weapon(bot_player& b, bot_view& v, int& turns)
         return false;
     turns = swap(p);
     return true;
+}
+
+int bot_put_on(player* p, std::uint32_t oid)
+{
+    bot_ask_state& ask = bot_ask();
+    bot_give(p, 'W');
+    ask.errand = true;
+    ask.wanted_item = oid;
+    ask.wanted_yes = true;
+    player_equip(p);
+    return 0;
 }

@@ -9,6 +9,8 @@ bool bot_gear_up(bot_player& b, bot_view& v, int& turns);
 // In a fight: the missile weapon drawn while the monster is still far, the melee weapon
 // when it stands next to the player.
 bool bot_draw_weapon(bot_player& b, bot_view& v, int& turns);
+// Wears or wields the pack's item through the equip command, answering its questions.
+int bot_put_on(player* p, std::uint32_t oid);
 // The wielded weapon shoots what lies in the quiver.
 bool bot_can_shoot(const player* p);
 // A missile weapon worth carrying: the player has none yet.

@@ -85,17 +85,6 @@ bool pick_up(bot_player& b, bot_view& v, int& turns)
     return false;
 }
 
-int wear(player* p, std::uint32_t oid)
-{
-    bot_ask_state& ask = bot_ask();
-    bot_give(p, 'W');
-    ask.errand = true;
-    ask.wanted_item = oid;
-    ask.wanted_yes = true;
-    player_equip(p);
-    return 0;
-}
-
 // Better armour goes on only once the worn piece is off: the worn one comes off first
 // (a suit only without a cloak over it, and nothing cursed).
 bool make_room(player* p, const item* better_piece, int& turns)
@@ -147,7 +136,7 @@ bool dress(bot_player& b, player* p, int& turns)
             continue;
         if (make_room(p, it, turns))
             return true;
-        turns = wear(p, oid);
+        turns = bot_put_on(p, oid);
         const item* after = game_item_get(morvu, oid);
         if (!after || !player_item_is_equipped(p, after))
             b.given_up.push_back(oid);

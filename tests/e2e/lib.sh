@@ -625,6 +625,18 @@ travel_to() {
     done
 }
 
+# enter_caverns: from town, travel to the caverns entrance by its glyph and go down to D1.
+enter_caverns() {
+    keys v
+    wait_for "Choose a destination to travel to."
+    keys O
+    wait_for "Looking for 'O' (the entrance to the caverns)."
+    keys Enter
+    wait_for "You see the entrance to the caverns here." 60
+    keys ">"
+    wait_for "Lvl: D1"
+}
+
 # memorial_shown: whether the memorial window of a death is open (its title by the cause).
 memorial_shown() {
     screen | grep -qE 'R\. I\. P\.|In Memoriam'

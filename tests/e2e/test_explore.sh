@@ -65,14 +65,7 @@ repeat C-x 8
 keys "&"
 settle
 # The way to D1: the caverns entrance, by its glyph.
-keys v
-wait_for "Choose a destination to travel to."
-keys O
-wait_for "Looking for 'O' (the entrance to the caverns)."
-keys Enter
-wait_for "You see the entrance to the caverns here." 60
-keys ">"
-wait_for "Lvl: D1"
+enter_caverns
 settle
 exit=$(player_at)
 known_before=$(known_cells)

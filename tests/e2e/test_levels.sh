@@ -31,14 +31,7 @@ keys h
 wait_for "T 6"
 
 # Travel to the caverns entrance by its glyph and go down.
-keys v
-wait_for "Choose a destination to travel to."
-keys O
-wait_for "Looking for 'O' (the entrance to the caverns)."
-keys Enter
-wait_for "You see the entrance to the caverns here." 60
-keys ">"
-wait_for "Lvl: D1"
+enter_caverns
 wait_for "You enter the caverns of Vesk."
 
 keys "<"
